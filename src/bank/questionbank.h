@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+namespace drivoq {
+
+struct ChapterRow
+{
+    QString teamId;   ///< team_id as text, exactly as stored
+    QString teamName; ///< team_name
+};
+
+struct QuestionRow
+{
+    qint16 id = 0;
+    QString content;
+    bool questionType = false;
+    QString answer;
+    QString image;
+};
+
+struct ChapterCount
+{
+    qint16 teamId = 0;
+    qint32 count = 0;
+};
+
+/// A bank that cannot be used: the file and the problem, with a Chinese message for the windows.
+class BankError : public std::runtime_error
+{
+public:
+    enum class Kind {
+        Missing,           ///< the file does not exist
+        Unreadable,        ///< it exists but cannot be opened or read
+        UnknownFormat,     ///< neither an SQLite bank nor an Access 97 database
+        AccessUnsupported, ///< an Access 97 database where none can be read
+        Damaged,           ///< the database engine reports corruption or a query fails
+        MissingTable,
+        MissingColumn,
+        NullValue,
+        IdOutOfRange,
+        DuplicateId,
+        BadValue, ///< a question_type or team_id that does not convert
+    };
+
+    BankError(Kind kind, QString file, QString detail);
+
+    Kind kind() const noexcept { return m_kind; }
+    const QString& file() const noexcept { return m_file; }
+    const QString& detail() const noexcept { return m_detail; }
+    /// The message shown to the user, in Chinese, naming the file and the problem.
+    QString message() const;
+
+private:
+    Kind m_kind;
+    QString m_file;
+    QString m_detail;
+};
+
+/// The question bank "data.dat": opened read-only for every query and closed again.
+/// The four queries return rows in the bank's stored order; team_id is matched as exact text.
+class QuestionBank
+{
+public:
+    explicit QuestionBank(QString path);
+
+    const QString& path() const noexcept { return m_path; }
+
+    /// "select * from tab_team": team_id, team_name.
+    QList<ChapterRow> chapters() const;
+    /// "select * from tab_question where team_id='<teamId>'": the chapter's questions.
+    QList<QuestionRow> questions(const QString& teamId) const;
+    /// "select count(*) from tab_question where team_id='<teamId>'".
+    qint16 questionCount(const QString& teamId) const;
+    /// Questions per chapter, grouped and ordered by team_id.
+    QList<ChapterCount> countsPerChapter() const;
+
+private:
+    QString m_path;
+};
+
+} // namespace drivoq
