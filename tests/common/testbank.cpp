@@ -1,0 +1,83 @@
+#include "testbank.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+QString noPictureRtf()
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
+                                 "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18\\par}");
+    rtf.insert(rtf.size() - 1, QString(153 - rtf.size(), QLatin1Char(' ')));
+    return rtf;
+}
+
+void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
+                   const QList<TestQuestion>& questions)
+{
+    QFile::remove(path);
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        QSqlQuery q(db);
+        auto exec = [&](const QString& sql) {
+            if (!q.exec(sql))
+                throw std::runtime_error(q.lastError().text().toStdString());
+        };
+        exec(QStringLiteral("create table tab_team (team_id text not null, team_name text not null)"));
+        exec(QStringLiteral("create table tab_question (question_id integer not null, question_content text "
+                            "not null, question_type integer not null, question_answer text not null, "
+                            "question_image text not null, team_id text not null)"));
+        db.transaction();
+        q.prepare(QStringLiteral("insert into tab_team values (?, ?)"));
+        for (const auto& c : chapters) {
+            q.addBindValue(c.teamId);
+            q.addBindValue(c.teamName);
+            if (!q.exec())
+                throw std::runtime_error(q.lastError().text().toStdString());
+        }
+        q.prepare(QStringLiteral("insert into tab_question values (?, ?, ?, ?, ?, ?)"));
+        for (const auto& t : questions) {
+            q.addBindValue(t.id);
+            q.addBindValue(t.content);
+            q.addBindValue(t.questionType ? 1 : 0);
+            q.addBindValue(t.answer);
+            q.addBindValue(t.image.isEmpty() ? noPictureRtf() : t.image);
+            q.addBindValue(t.teamId);
+            if (!q.exec())
+                throw std::runtime_error(q.lastError().text().toStdString());
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void writeUniformBank(const QString& path, int perChapter)
+{
+    static const char* const names[] = {"绪论", "第一章", "第二章", "第三章", "第四章",
+                                        "第五章", "第六章", "第七章", "第八章", "第九章"};
+    QList<TestChapter> chapters;
+    QList<TestQuestion> questions;
+    for (int c = 1; c <= 10; ++c) {
+        const QString teamId = QString::number(c);
+        chapters.append({teamId, QString::fromUtf8(names[c - 1])});
+        for (int n = 1; n <= perChapter; ++n) {
+            const bool yesNo = n % 2 == 1;
+            questions.append({teamId, c * 1000 + n,
+                              QStringLiteral("第%1章第%2题").arg(c).arg(n), yesNo,
+                              yesNo ? QStringLiteral("R") : QStringLiteral("2"), QString()});
+        }
+    }
+    writeTestBank(path, chapters, questions);
+}
+
+} // namespace testsupport

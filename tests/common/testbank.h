@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace testsupport {
+
+struct TestChapter
+{
+    QString teamId;
+    QString teamName;
+};
+
+struct TestQuestion
+{
+    QString teamId;
+    int id = 0;
+    QString content;
+    bool questionType = true;
+    QString answer;
+    QString image; ///< empty means the 153-character "no picture" value
+};
+
+/// The 153-character RTF value that marks a question without a picture.
+QString noPictureRtf();
+
+/// Writes an SQLite question bank with the shipped bank's tables, rows in the order given.
+void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
+                   const QList<TestQuestion>& questions);
+
+/// Ten chapters "1".."10" with `perChapter` questions each (ids teamId*1000+n); yes/no questions
+/// answered "R" at odd n and choice questions answered "2" at even n.
+void writeUniformBank(const QString& path, int perChapter);
+
+} // namespace testsupport
