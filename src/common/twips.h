@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QRect>
+#include <QtMath>
+
+namespace drivoq {
+
+/// Window layouts are given in twips: 15 twips to a device-independent pixel.
+constexpr int twipsPerPixel = 15;
+
+inline int twips(int value) { return qRound(value / double(twipsPerPixel)); }
+
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+} // namespace drivoq
