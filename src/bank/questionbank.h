@@ -32,7 +32,8 @@ struct ChapterCount
 class BankError : public std::runtime_error
 {
 public:
-    enum class Kind {
+    enum class Kind
+    {
         Missing,           ///< the file does not exist
         Unreadable,        ///< it exists but cannot be opened or read
         UnknownFormat,     ///< neither an SQLite bank nor an Access 97 database
@@ -59,6 +60,17 @@ private:
     QString m_file;
     QString m_detail;
 };
+
+/// What the first bytes of a bank file say it is.
+enum class BankFormat
+{
+    SQLite,   ///< "SQLite format 3" followed by a zero byte
+    Access97, ///< a Jet 3 database ("Standard Jet DB", version byte 0)
+};
+
+/// Recognises the file's format from its first bytes. Throws BankError when the file is missing,
+/// cannot be read, is of no known format or has an SQLite header cut short.
+BankFormat detectBankFormat(const QString& path);
 
 /// The question bank "data.dat": opened read-only for every query and closed again.
 /// The four queries return rows in the bank's stored order; team_id is matched as exact text.

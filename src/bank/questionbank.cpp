@@ -1,0 +1,409 @@
+#include "bank/questionbank.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <bitset>
+#include <limits>
+#include <memory>
+#include <optional>
+
+namespace drivoq {
+
+namespace {
+
+constexpr qint64 kSqliteHeaderSize = 100;
+constexpr int kQueryTimeLimitMs = 10000;
+
+QString kindText(BankError::Kind kind)
+{
+    switch (kind) {
+    case BankError::Kind::Missing:
+        return QStringLiteral("不存在");
+    case BankError::Kind::Unreadable:
+        return QStringLiteral("无法读取");
+    case BankError::Kind::UnknownFormat:
+        return QStringLiteral("不是可以识别的题库格式");
+    case BankError::Kind::AccessUnsupported:
+        return QStringLiteral("是 Access 97 数据库，暂不支持读取这种格式的题库");
+    case BankError::Kind::Damaged:
+        return QStringLiteral("已损坏或无法查询");
+    case BankError::Kind::MissingTable:
+        return QStringLiteral("缺少数据表");
+    case BankError::Kind::MissingColumn:
+        return QStringLiteral("缺少数据列");
+    case BankError::Kind::NullValue:
+        return QStringLiteral("含有空值");
+    case BankError::Kind::IdOutOfRange:
+        return QStringLiteral("含有超出 1～32767 范围的题号");
+    case BankError::Kind::DuplicateId:
+        return QStringLiteral("同一章节中有重复的题号");
+    case BankError::Kind::BadValue:
+        return QStringLiteral("含有无法识别的值");
+    }
+    return QString();
+}
+
+quint32 bigEndian(const QByteArray& bytes, int offset, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes.at(offset + i));
+    return value;
+}
+
+// One read-only connection, closed when it goes out of scope.
+class Connection
+{
+public:
+    explicit Connection(const QString& path) : m_path(path)
+    {
+        if (detectBankFormat(path) == BankFormat::Access97)
+            throw BankError(BankError::Kind::AccessUnsupported, path, QString());
+
+        sqlite3* db = nullptr;
+        const int rc =
+            sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        m_db.reset(db); // sqlite hands out a handle even when opening fails
+        if (rc != SQLITE_OK)
+            fail(rc, QStringLiteral("打开失败"));
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        // A foreign file may hold views that never finish; give every query a time limit.
+        sqlite3_progress_handler(db, 10000, &Connection::onProgress, this);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db() const { return m_db.get(); }
+    const QString& path() const { return m_path; }
+
+    void startClock() { m_deadline.setRemainingTime(kQueryTimeLimitMs); }
+
+    [[noreturn]] void fail(int rc, const QString& what) const
+    {
+        const QString engine = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db.get()) : sqlite3_errstr(rc));
+        const QString detail = what + QStringLiteral("（") + engine + QStringLiteral("）");
+        switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+            throw BankError(BankError::Kind::Unreadable, m_path, detail);
+        case SQLITE_INTERRUPT:
+            throw BankError(BankError::Kind::Damaged, m_path, QStringLiteral("查询超时"));
+        default:
+            throw BankError(BankError::Kind::Damaged, m_path, detail);
+        }
+    }
+
+private:
+    static int onProgress(void* self)
+    {
+        return static_cast<Connection*>(self)->m_deadline.hasExpired() ? 1 : 0;
+    }
+
+    struct Closer
+    {
+        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    };
+
+    QString m_path;
+    std::unique_ptr<sqlite3, Closer> m_db;
+    QDeadlineTimer m_deadline{kQueryTimeLimitMs};
+};
+
+// One prepared query over named columns of one table.
+class Query
+{
+public:
+    Query(Connection& connection, const char* table, std::initializer_list<const char*> columns,
+          const char* sql)
+        : m_connection(connection), m_table(QString::fromLatin1(table))
+    {
+        for (const char* c : columns)
+            m_columns.append(QString::fromLatin1(c));
+        connection.startClock();
+        const int rc = sqlite3_prepare_v2(connection.db(), sql, -1, &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            explainPrepareFailure(rc);
+    }
+    ~Query() { sqlite3_finalize(m_stmt); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void bindText(int index, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        const int rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            m_connection.fail(rc, QStringLiteral("查询失败"));
+    }
+
+    /// Moves to the next row; false after the last one.
+    bool next()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        m_connection.fail(rc, QStringLiteral("读取数据表 %1 失败").arg(m_table));
+    }
+
+    int type(int column) const { return sqlite3_column_type(m_stmt, column); }
+    qint64 integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+    void requireValue(int column, const QString& where) const
+    {
+        if (type(column) == SQLITE_NULL)
+            throw BankError(BankError::Kind::NullValue, m_connection.path(), columnName(column) + where);
+    }
+
+    QString text(int column, const QString& where = {}) const
+    {
+        requireValue(column, where);
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+    }
+
+    /// A whole number held as an integer, a whole real or decimal text; nullopt when it is none.
+    std::optional<qint64> wholeNumber(int column, const QString& where) const
+    {
+        requireValue(column, where);
+        switch (type(column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(m_stmt, column);
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(m_stmt, column);
+            if (d >= -1e15 && d <= 1e15 && d == double(qint64(d)))
+                return qint64(d);
+            return std::nullopt;
+        }
+        case SQLITE_TEXT: {
+            bool ok = false;
+            const qint64 v = text(column).trimmed().toLongLong(&ok);
+            return ok ? std::optional<qint64>(v) : std::nullopt;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    /// A Boolean column: a number (0 is false) or the text "True"/"False" or a number as text.
+    bool boolean(int column, const QString& where) const
+    {
+        requireValue(column, where);
+        switch (type(column)) {
+        case SQLITE_INTEGER:
+            return sqlite3_column_int64(m_stmt, column) != 0;
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(m_stmt, column) != 0.0;
+        case SQLITE_TEXT: {
+            const QString t = text(column).trimmed();
+            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return true;
+            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return false;
+            bool ok = false;
+            const double d = t.toDouble(&ok);
+            if (ok)
+                return d != 0.0;
+            break;
+        }
+        default:
+            break;
+        }
+        throw BankError(BankError::Kind::BadValue, m_connection.path(),
+                        columnName(column) + where +
+                            QStringLiteral("：“%1”不是布尔值或数字").arg(text(column)));
+    }
+
+    QString columnName(int column) const { return m_table + QLatin1Char('.') + m_columns.value(column); }
+    const QString& path() const { return m_connection.path(); }
+
+private:
+    // Tells a missing table or column apart from a damaged file.
+    [[noreturn]] void explainPrepareFailure(int rc)
+    {
+        if ((rc & 0xff) == SQLITE_ERROR) {
+            sqlite3_stmt* info = nullptr;
+            const QByteArray pragma = "pragma table_info(" + m_table.toLatin1() + ")";
+            QStringList present;
+            bool readable =
+                sqlite3_prepare_v2(m_connection.db(), pragma.constData(), -1, &info, nullptr) == SQLITE_OK;
+            int step = SQLITE_DONE;
+            while (readable && (step = sqlite3_step(info)) == SQLITE_ROW)
+                present.append(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))));
+            sqlite3_finalize(info);
+            readable = readable && step == SQLITE_DONE;
+            if (readable && present.isEmpty())
+                throw BankError(BankError::Kind::MissingTable, path(), m_table);
+            if (readable) {
+                for (const QString& column : std::as_const(m_columns)) {
+                    if (!present.contains(column, Qt::CaseInsensitive))
+                        throw BankError(BankError::Kind::MissingColumn, path(),
+                                        m_table + QLatin1Char('.') + column);
+                }
+            }
+        }
+        m_connection.fail(rc, QStringLiteral("无法查询数据表 %1").arg(m_table));
+    }
+
+    Connection& m_connection;
+    QString m_table;
+    QStringList m_columns;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+QString inChapter(const QString& teamId)
+{
+    return QStringLiteral("（章节 team_id “%1”）").arg(teamId);
+}
+
+} // namespace
+
+BankError::BankError(Kind kind, QString file, QString detail)
+    : std::runtime_error("question bank error"), m_kind(kind), m_file(std::move(file)),
+      m_detail(std::move(detail))
+{}
+
+QString BankError::message() const
+{
+    QString text = QStringLiteral("题库文件“%1”%2").arg(m_file, kindText(m_kind));
+    if (!m_detail.isEmpty())
+        text += QStringLiteral("：") + m_detail;
+    if (!text.endsWith(QStringLiteral("。")))
+        text += QStringLiteral("。");
+    return text;
+}
+
+BankFormat detectBankFormat(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw BankError(BankError::Kind::Missing, path, QString());
+    if (info.isDir())
+        throw BankError(BankError::Kind::Unreadable, path, QStringLiteral("这是一个文件夹"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BankError(BankError::Kind::Unreadable, path, file.errorString());
+    const QByteArray head = file.read(kSqliteHeaderSize);
+    if (head.isEmpty() && file.error() != QFileDevice::NoError)
+        throw BankError(BankError::Kind::Unreadable, path, file.errorString());
+    const qint64 size = file.size();
+
+    static const QByteArray sqliteMagic("SQLite format 3\0", 16);
+    if (head.startsWith(sqliteMagic)) {
+        if (head.size() < kSqliteHeaderSize)
+            throw BankError(BankError::Kind::Damaged, path, QStringLiteral("文件头不完整"));
+        quint32 pageSize = bigEndian(head, 16, 2);
+        if (pageSize == 1)
+            pageSize = 65536;
+        const quint32 pages = bigEndian(head, 28, 4);
+        const bool pagesValid = bigEndian(head, 92, 4) == bigEndian(head, 24, 4);
+        if (pagesValid && pages > 0 && size < qint64(pageSize) * pages)
+            throw BankError(BankError::Kind::Damaged, path, QStringLiteral("文件被截断"));
+        return BankFormat::SQLite;
+    }
+    static const QByteArray jetMagic("Standard Jet DB\0", 16);
+    if (head.size() > 0x14 && head.mid(4, 16) == jetMagic) {
+        if (head.at(0x14) == 0)
+            return BankFormat::Access97;
+        throw BankError(BankError::Kind::UnknownFormat, path,
+                        QStringLiteral("这是 Access 2000 或更新版本的数据库"));
+    }
+    if (head.isEmpty())
+        throw BankError(BankError::Kind::UnknownFormat, path, QStringLiteral("文件是空的"));
+    throw BankError(BankError::Kind::UnknownFormat, path, QString());
+}
+
+QuestionBank::QuestionBank(QString path) : m_path(std::move(path)) {}
+
+QList<ChapterRow> QuestionBank::chapters() const
+{
+    Connection connection(m_path);
+    Query q(connection, "tab_team", {"team_id", "team_name"}, "select team_id, team_name from tab_team");
+    QList<ChapterRow> rows;
+    while (q.next())
+        rows.append({q.text(0), q.text(1)});
+    return rows;
+}
+
+QList<QuestionRow> QuestionBank::questions(const QString& teamId) const
+{
+    Connection connection(m_path);
+    // The cast keeps the match on the exact text even where team_id is stored as a number.
+    Query q(
+        connection, "tab_question",
+        {"question_id", "question_content", "question_type", "question_answer", "question_image", "team_id"},
+        "select question_id, question_content, question_type, question_answer, question_image "
+        "from tab_question where cast(team_id as text) = ?1");
+    q.bindText(1, teamId);
+    QList<QuestionRow> rows;
+    std::bitset<32768> seen;
+    const QString where = inChapter(teamId);
+    while (q.next()) {
+        QuestionRow row;
+        const std::optional<qint64> id = q.wholeNumber(0, where);
+        if (!id)
+            throw BankError(BankError::Kind::BadValue, m_path,
+                            q.columnName(0) + where + QStringLiteral("：“%1”不是整数").arg(q.text(0)));
+        if (*id < 1 || *id > 32767)
+            throw BankError(BankError::Kind::IdOutOfRange, m_path,
+                            QStringLiteral("题号 %1").arg(*id) + where);
+        if (seen.test(size_t(*id)))
+            throw BankError(BankError::Kind::DuplicateId, m_path, QStringLiteral("题号 %1").arg(*id) + where);
+        seen.set(size_t(*id));
+        row.id = qint16(*id);
+        const QString at = QStringLiteral("（题号 %1）").arg(row.id);
+        row.content = q.text(1, at);
+        row.questionType = q.boolean(2, at);
+        row.answer = q.text(3, at);
+        row.image = q.text(4, at);
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+qint16 QuestionBank::questionCount(const QString& teamId) const
+{
+    Connection connection(m_path);
+    Query q(connection, "tab_question", {"team_id"},
+            "select count(*) from tab_question where cast(team_id as text) = ?1");
+    q.bindText(1, teamId);
+    if (!q.next())
+        return 0;
+    const qint64 count = q.integer(0);
+    if (count > std::numeric_limits<qint16>::max())
+        throw BankError(BankError::Kind::BadValue, m_path,
+                        QStringLiteral("章节 team_id “%1”有 %2 道题，超过 32767").arg(teamId).arg(count));
+    return qint16(count);
+}
+
+QList<ChapterCount> QuestionBank::countsPerChapter() const
+{
+    Connection connection(m_path);
+    Query q(
+        connection, "tab_question", {"team_id", "team_count"},
+        "select team_id, count(team_id) as team_count from tab_question group by team_id order by team_id");
+    QList<ChapterCount> rows;
+    while (q.next()) {
+        const std::optional<qint64> id = q.wholeNumber(0, QString());
+        if (!id || *id < std::numeric_limits<qint16>::min() || *id > std::numeric_limits<qint16>::max())
+            throw BankError(BankError::Kind::BadValue, m_path,
+                            q.columnName(0) + QStringLiteral("：“%1”不是章节编号").arg(q.text(0)));
+        rows.append({qint16(*id), qint32(q.integer(1))});
+    }
+    return rows;
+}
+
+} // namespace drivoq
