@@ -1,0 +1,361 @@
+#include "exam/examlogic.h"
+
+#include "bank/hashtable.h"
+#include "bank/questionbank.h"
+#include "common/clock.h"
+#include "common/dialogport.h"
+#include "exam/examrecords.h"
+#include "settings/modulutil.h"
+
+namespace drivoq {
+
+namespace {
+
+/// A question's picture field of exactly this length means the question has no picture.
+constexpr qsizetype noPictureLength = 153;
+
+QString answerKey(qint16 questionId)
+{
+    return QString::number(questionId);
+}
+
+QString clockText(int seconds)
+{
+    return QStringLiteral(" %1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+int optionOfAnswer(const QString& answer)
+{
+    if (answer == QLatin1String("R") || answer == QLatin1String("1"))
+        return 0;
+    if (answer == QLatin1String("W") || answer == QLatin1String("2"))
+        return 1;
+    if (answer == QLatin1String("3"))
+        return 2;
+    return -1;
+}
+
+} // namespace
+
+EntryNotice DecideEntryNotice(const ModulUtil& settings)
+{
+    EntryNotice notice;
+    notice.show = settings.GetShowDialog();
+    notice.writable = settings.SetShowDialog(notice.show) != 0;
+    if (!notice.writable)
+        notice.show = true;
+    return notice;
+}
+
+ExamLogic::ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
+                     DialogPort& dialogs)
+    : m_bankPath(std::move(bankPath)), m_recordLogPath(std::move(recordLogPath)), m_clock(clock),
+      m_random(random), m_dialogs(dialogs)
+{}
+
+ExamLogic::~ExamLogic() = default;
+
+HashTable& ExamLogic::answers()
+{
+    if (!m_answers)
+        m_answers = std::make_unique<HashTable>();
+    return *m_answers;
+}
+
+void ExamLogic::publish()
+{
+    if (viewChanged)
+        viewChanged();
+}
+
+ResultClassPtr ExamLogic::answerOf(qint16 questionId) const
+{
+    if (!m_answers || !m_answers->Exists(answerKey(questionId)))
+        return nullptr;
+    return m_answers->Item(answerKey(questionId)).as<ResultClass>();
+}
+
+void ExamLogic::OpenExam(const QStringList& quotaList)
+{
+    m_changesLeft = 2;
+    m_answeredCount = 0;
+    m_timeUp = false;
+    m_finished = false;
+    m_quotaList = quotaList;
+    m_view.timerRunning = false;
+    ClearExamView();
+}
+
+bool ExamLogic::ComposeExamPaper()
+{
+    m_view.startEnabled = false;
+    publish();
+    const CompositionResult result =
+        drivoq::ComposeExamPaper(m_quotaList, QuestionBank(m_bankPath), m_random, m_paper);
+    if (!result.ok) {
+        if (m_state == ExamState::Ready)
+            m_state = ExamState::NotStartable;
+        m_dialogs.inform(result.message);
+        publish();
+        return false;
+    }
+    m_view.startEnabled = m_state == ExamState::Ready;
+    publish();
+    return true;
+}
+
+void ExamLogic::ClearExamView()
+{
+    m_view.questionText.clear();
+    m_view.progressText.clear();
+    m_view.changeEnabled = false;
+    m_view.prevEnabled = false;
+    m_view.nextEnabled = false;
+    for (auto& option : m_view.options)
+        option.visible = false;
+    m_view.selectedOption = -1;
+    m_view.pictureVisible = false;
+    m_view.pictureRtf.clear();
+    publish();
+}
+
+void ExamLogic::StartExam()
+{
+    if (m_state != ExamState::Ready || m_paper.size() != examPaperSize)
+        return;
+    m_state = ExamState::Running;
+    m_clockSeconds = examDurationSeconds;
+    m_view.timerIntervalMs = 1000;
+    m_view.timerRunning = true;
+    m_startTime = ExamTimeText(m_clock.now());
+    m_view.changeEnabled = true;
+    m_view.startEnabled = false;
+    for (auto& option : m_view.options)
+        option.visible = true;
+    m_currentNumber = 1;
+    ShowExamQuestion();
+}
+
+void ExamLogic::ShowExamQuestion()
+{
+    m_view.selectedOption = -1;
+    if (m_currentNumber == 1) {
+        m_view.nextEnabled = true;
+        m_view.prevEnabled = false;
+    } else {
+        m_view.prevEnabled = true;
+        m_view.nextEnabled = m_currentNumber != examPaperSize;
+    }
+
+    if (m_currentNumber < 1 || m_currentNumber > m_paper.size()) {
+        // A paper whose composition failed: nothing to show or answer.
+        m_current.reset();
+        m_view.questionText.clear();
+        m_view.pictureVisible = false;
+        m_view.pictureRtf.clear();
+        m_view.prevEnabled = false;
+        m_view.nextEnabled = false;
+        for (auto& option : m_view.options)
+            option.visible = false;
+        ShowExamProgress();
+        return;
+    }
+
+    m_current = m_paper.at(m_currentNumber - 1);
+    QString content = m_current->content;
+    content.replace(QLatin1Char('\r'), QStringLiteral("\r\r"));
+    m_view.questionText = QString::number(m_currentNumber) + QStringLiteral("、") + content;
+
+    m_view.pictureVisible = m_current->image.size() != noPictureLength;
+    m_view.pictureRtf = m_view.pictureVisible ? m_current->image : QString();
+
+    if (m_current->questionType) {
+        m_view.options[0].caption = QStringLiteral("是");
+        m_view.options[1].caption = QStringLiteral("否");
+        m_view.options[2].visible = false;
+    } else {
+        m_view.options[0].caption = QStringLiteral("1");
+        m_view.options[1].caption = QStringLiteral("2");
+        m_view.options[2].caption = QStringLiteral("3");
+        m_view.options[2].visible = true;
+    }
+
+    if (const ResultClassPtr stored = answerOf(m_current->id)) {
+        m_current->myAnswer = stored->myAnswer;
+        m_current->myResult = stored->myResult;
+        m_view.selectedOption = optionOfAnswer(stored->myAnswer);
+    }
+    ShowExamProgress();
+}
+
+void ExamLogic::ShowExamProgress()
+{
+    m_view.progressText =
+        QStringLiteral("已完成 ") + QString::number(m_answeredCount) + QStringLiteral(" 道题\r共 100 道题");
+    publish();
+}
+
+void ExamLogic::RecordExamAnswer(int index)
+{
+    if (m_state != ExamState::Running || !m_current || index < 0 || index > 2)
+        return;
+    if (m_current->questionType && index == 2)
+        return;
+    auto record = std::make_shared<ResultClass>();
+    record->questionId = m_current->id;
+    if (m_current->questionType)
+        record->myAnswer = index == 0 ? QStringLiteral("R") : QStringLiteral("W");
+    else
+        record->myAnswer = QString::number(index + 1);
+    record->myResult = m_current->answer == record->myAnswer;
+
+    const QString key = answerKey(m_current->id);
+    HashTable& table = answers();
+    if (table.Exists(key))
+        table.Remove(key);
+    m_current->myAnswer = record->myAnswer;
+    m_current->myResult = record->myResult;
+    table.Add(key, record);
+    m_answeredCount = table.Count();
+    m_view.selectedOption = index;
+    publish();
+}
+
+void ExamLogic::NextQuestion()
+{
+    if (m_state != ExamState::Running || !m_view.nextEnabled || m_currentNumber >= examPaperSize)
+        return;
+    ++m_currentNumber;
+    ShowExamQuestion();
+}
+
+void ExamLogic::PreviousQuestion()
+{
+    if (m_state != ExamState::Running || !m_view.prevEnabled || m_currentNumber <= 1)
+        return;
+    --m_currentNumber;
+    ShowExamQuestion();
+}
+
+void ExamLogic::ChangeExamPaper()
+{
+    if (m_state != ExamState::Running)
+        return;
+    if (m_changesLeft == 0) {
+        m_view.changeEnabled = false;
+        publish();
+        m_dialogs.inform(QStringLiteral("正式考试只能在换3次考题！"));
+        return;
+    }
+    ClearExamView();
+    m_currentNumber = 1;
+    if (m_answers)
+        m_answers->RemoveAll();
+    for (auto& option : m_view.options)
+        option.visible = true;
+    m_view.changeEnabled = true;
+    ComposeExamPaper();
+    if (m_finished)
+        return; // the clock ran out while a composition message was open
+    m_view.startEnabled = false;
+    --m_changesLeft;
+    m_answeredCount = 0;
+    ShowExamQuestion();
+}
+
+void ExamLogic::EndExam()
+{
+    if (m_state == ExamState::Closed || m_view.closing != ExamView::Closing::No)
+        return;
+    if (!m_timeUp && !m_finished && m_answeredCount != 0) {
+        publish();
+        if (!m_dialogs.confirm(QStringLiteral("结束考试..."), QStringLiteral("\r\n是否结束本次考试\r\n")))
+            return;
+        if (m_finished) {
+            // The clock ran out while the question was open and has already scored the exam.
+            m_view.closing = ExamView::Closing::Now;
+            publish();
+            return;
+        }
+        FinishExam();
+        m_view.exitEnabled = false;
+        m_view.closing = ExamView::Closing::AfterPause;
+        publish();
+        return;
+    }
+    m_view.closing = ExamView::Closing::Now;
+    publish();
+}
+
+void ExamLogic::ExamClockTick()
+{
+    if (m_state != ExamState::Running || !m_view.timerRunning)
+        return;
+    --m_clockSeconds;
+    if (m_clockSeconds <= 0) {
+        m_clockSeconds = 0;
+        m_view.timerRunning = false;
+        m_view.clockText = QStringLiteral(" 00:00");
+        publish();
+        m_dialogs.inform(QStringLiteral("时间已到，考试结束!"));
+        m_timeUp = true;
+        FinishExam();
+        return;
+    }
+    m_view.clockText = clockText(m_clockSeconds);
+    publish();
+}
+
+void ExamLogic::FinishExam()
+{
+    if (m_finished || m_state == ExamState::Closed)
+        return;
+    m_finished = true;
+    m_state = m_timeUp ? ExamState::TimedOut : ExamState::Finished;
+
+    m_view.pictureVisible = false;
+    m_view.timerRunning = false;
+    for (auto& option : m_view.options)
+        option.enabled = false;
+    m_view.changeEnabled = false;
+    m_view.startEnabled = false;
+    m_view.nextEnabled = false;
+    m_view.prevEnabled = false;
+
+    m_endTime = ExamTimeText(m_clock.now());
+    m_answeredCount = m_answers ? m_answers->Count() : 0;
+    m_score = 0;
+    if (m_answers) {
+        for (const HashValue& value : m_answers->Values()) {
+            const auto answer = value.as<ResultClass>();
+            if (answer && answer->myResult)
+                ++m_score;
+        }
+    }
+    m_view.scoreText = QString::number(m_score) + QStringLiteral("分");
+    m_view.scoreVisible = true;
+    publish();
+
+    QString error;
+    if (!WriteExamRecord(m_recordLogPath, m_startTime, m_endTime, qint16(m_score), &error))
+        m_dialogs.inform(error);
+    publish();
+}
+
+void ExamLogic::CloseExam()
+{
+    if (m_state == ExamState::Closed)
+        return;
+    m_state = ExamState::Closed;
+    m_view.timerRunning = false;
+    if (m_answers)
+        m_answers->RemoveAll();
+    m_answers.reset();
+    m_current.reset();
+    m_paper.clear();
+    publish();
+}
+
+} // namespace drivoq

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "bank/records.h"
+#include "exam/papercomposer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace drivoq {
+
+class Clock;
+class DialogPort;
+class HashTable;
+class ModulUtil;
+
+/// Seconds on the exam clock when the exam starts (45 minutes).
+constexpr int examDurationSeconds = 2700;
+
+/// What the exam window shows; the window renders it after every operation.
+struct ExamView
+{
+    struct Option
+    {
+        QString caption;
+        bool visible = false;
+        bool enabled = true;
+    };
+
+    QString questionText; ///< line breaks are carriage returns, as in the bank
+    QString progressText;
+    QString clockText = QStringLiteral(" 45:00");
+    bool pictureVisible = false;
+    QString pictureRtf;
+    std::array<Option, 3> options;
+    int selectedOption = -1; ///< -1: no option selected
+    bool startEnabled = false;
+    bool exitEnabled = true;
+    bool changeEnabled = false;
+    bool prevEnabled = false;
+    bool nextEnabled = false;
+    QString scoreText;
+    bool scoreVisible = false;
+    bool timerRunning = false;
+    int timerIntervalMs = 1000;
+
+    enum class Closing
+    {
+        No,         ///< the window stays open
+        Now,        ///< close the window at once
+        AfterPause, ///< keep the score on screen for a moment, then close
+    };
+    Closing closing = Closing::No;
+};
+
+enum class ExamState
+{
+    Ready,        ///< paper composed, clock not started
+    NotStartable, ///< the first composition failed
+    Running,
+    TimedOut, ///< the clock ran out; the record is written
+    Finished, ///< ended by the user; the record is written
+    Closed,
+};
+
+/// Whether the entry notice is shown before an exam, and whether its choice can be stored.
+struct EntryNotice
+{
+    bool show = false;
+    bool writable = false;
+};
+
+/// Reads "ShowDialog" and writes the same value back to learn whether the settings file can be
+/// written; an unwritable file shows the notice every time, without the choice.
+EntryNotice DecideEntryNotice(const ModulUtil& settings);
+
+/// The logic of one mock exam: paper, clock, answers, score and record.
+class ExamLogic
+{
+public:
+    ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
+              DialogPort& dialogs);
+    ~ExamLogic();
+
+    ExamLogic(const ExamLogic&) = delete;
+    ExamLogic& operator=(const ExamLogic&) = delete;
+
+    /// Called whenever the view has changed, before any message box is shown and after every
+    /// operation, so the window is up to date even while a modal box runs the event loop.
+    std::function<void()> viewChanged;
+
+    /// The opening of the window: two changes, nothing answered, the quota list kept, view cleared.
+    void OpenExam(const QStringList& quotaList);
+    /// Composes a new paper; on failure tells the user why and leaves the paper empty.
+    bool ComposeExamPaper();
+
+    void StartExam();
+    void ShowExamQuestion();
+    void ShowExamProgress();
+    void RecordExamAnswer(int index);
+    void NextQuestion();
+    void PreviousQuestion();
+    void ChangeExamPaper();
+    void EndExam();
+    void ExamClockTick();
+    void FinishExam();
+    void ClearExamView();
+    void CloseExam();
+
+    const ExamView& view() const noexcept { return m_view; }
+    ExamState state() const noexcept { return m_state; }
+    const ExamPaper& paper() const noexcept { return m_paper; }
+    int currentNumber() const noexcept { return m_currentNumber; }
+    QuestionListPtr currentQuestion() const { return m_current; }
+    int answeredCount() const noexcept { return m_answeredCount; }
+    int changesLeft() const noexcept { return m_changesLeft; }
+    int clockSeconds() const noexcept { return m_clockSeconds; }
+    bool timeUp() const noexcept { return m_timeUp; }
+    int score() const noexcept { return m_score; }
+    const QString& startTime() const noexcept { return m_startTime; }
+    const QString& endTime() const noexcept { return m_endTime; }
+    /// The stored answer of a question, or null when it has not been answered.
+    ResultClassPtr answerOf(qint16 questionId) const;
+
+private:
+    HashTable& answers();
+    void publish();
+
+    QString m_bankPath;
+    QString m_recordLogPath;
+    const Clock& m_clock;
+    RandomSource& m_random;
+    DialogPort& m_dialogs;
+
+    ExamView m_view;
+    ExamState m_state = ExamState::Ready;
+    QStringList m_quotaList;
+    ExamPaper m_paper;
+    QuestionListPtr m_current;
+    std::unique_ptr<HashTable> m_answers;
+    int m_currentNumber = 1;
+    int m_answeredCount = 0;
+    int m_changesLeft = 2;
+    int m_clockSeconds = examDurationSeconds;
+    bool m_timeUp = false;
+    bool m_finished = false;
+    int m_score = 0;
+    QString m_startTime;
+    QString m_endTime;
+};
+
+} // namespace drivoq

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace drivoq {
+
+/// The start and end texts of an exam: the user's short date, one space, hours:minutes:seconds.
+QString ExamTimeText(const QDateTime& moment, const QLocale& locale = QLocale::system());
+
+/// One line of the record log: "start 至 end      score分".
+QString ExamRecordLine(const QString& start, const QString& end, qint16 score);
+
+/// Puts a new record first in the log at `path` (GBK, CRLF), the older lines following unchanged.
+/// The log is rewritten through a temporary file that replaces it in one step, so the old records
+/// survive any failure. Returns false with the system's description of the error in `error`.
+bool WriteExamRecord(const QString& path, const QString& start, const QString& end, qint16 score,
+                     QString* error = nullptr);
+
+/// The lines of the log in file order (newest first), without line ends; a missing or unreadable
+/// log gives what could be read, nothing for a missing file.
+QStringList ReadExamRecords(const QString& path);
+
+/// Empties the log, creating it when missing; failures are ignored.
+void ClearExamRecords(const QString& path);
+
+/// A Chinese description of the system error number `errnum`.
+QString SystemErrorText(int errnum);
+
+} // namespace drivoq

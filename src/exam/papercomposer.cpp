@@ -1,0 +1,199 @@
+#include "exam/papercomposer.h"
+
+#include "bank/questionbank.h"
+
+#include <algorithm>
+#include <array>
+#include <cfenv>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace drivoq {
+
+namespace {
+
+std::uint64_t mix64(std::uint64_t z)
+{
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t clockReading()
+{
+    const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::uint64_t(wall) ^ (std::uint64_t(steady) << 17);
+}
+
+struct QuotaRow
+{
+    qint16 quota = 0;
+    qint16 chapter = 0;
+};
+
+QString chapterText(int chapter)
+{
+    return QString::number(chapter);
+}
+
+/// Converts the ten quota entries; fills `message` and returns false on the first bad one.
+bool readQuotas(const QStringList& quotaList, std::array<QuotaRow, examChapterCount>& rows, QString& message)
+{
+    const bool keyMissing = quotaList.size() == 1 && quotaList.front().trimmed().isEmpty();
+    for (int j = 1; j <= examChapterCount; ++j) {
+        if (keyMissing || j > quotaList.size()) {
+            message = QStringLiteral("设置错误，缺少章节 %1 的考题数量，应为 10 个章节各设一个数！").arg(j);
+            return false;
+        }
+        const QString entry = quotaList.at(j - 1).trimmed();
+        bool isNumber = false;
+        const qlonglong wide = entry.toLongLong(&isNumber, 10);
+        if (!isNumber) {
+            message = QStringLiteral("设置错误，章节 %1 的考题数量“%2”不是整数！").arg(j).arg(entry);
+            return false;
+        }
+        if (wide < 0) {
+            message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 小于 0！").arg(j).arg(wide);
+            return false;
+        }
+        if (wide > std::numeric_limits<qint16>::max()) {
+            message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 超出范围！").arg(j).arg(entry);
+            return false;
+        }
+        rows[j - 1] = {qint16(wide), qint16(j)};
+    }
+    return true;
+}
+
+} // namespace
+
+ClockRandomSource::ClockRandomSource() : m_state(mix64(clockReading())) {}
+
+void ClockRandomSource::Reseed()
+{
+    // The reading is folded into the state rather than replacing it, so two re-seeds within one
+    // clock tick still lead to different draws.
+    m_state = mix64(m_state ^ mix64(clockReading()));
+}
+
+float ClockRandomSource::Draw()
+{
+    m_state += 0x9e3779b97f4a7c15ULL;
+    // 24 random bits make a float in [0, 1) exactly.
+    return float(mix64(m_state) >> 40) * 0x1.0p-24f;
+}
+
+qint64 NearestWhole(double product)
+{
+    const int mode = std::fegetround();
+    if (mode != FE_TONEAREST)
+        std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(product);
+    if (mode != FE_TONEAREST)
+        std::fesetround(mode);
+    return qint64(rounded);
+}
+
+CompositionResult ComposeExamPaper(const QStringList& quotaList, const QuestionBank& bank,
+                                   RandomSource& random, ExamPaper& paper)
+{
+    paper.clear();
+
+    std::array<QuotaRow, examChapterCount> rows;
+    CompositionResult result;
+    if (!readQuotas(quotaList, rows, result.message))
+        return result;
+    int sum = 0;
+    for (const QuotaRow& row : rows)
+        sum += row.quota;
+    if (sum != examPaperSize) {
+        result.message = QStringLiteral("设置错误，随机分配题目比例错误！");
+        return result;
+    }
+
+    // Shuffle the chapter order: ten swaps for each row, quota and chapter moving together.
+    for (int k = 1; k <= examChapterCount; ++k) {
+        for (int pass = 0; pass < examChapterCount; ++pass) {
+            random.Reseed();
+            qint64 j = NearestWhole(examChapterCount, random.Draw());
+            if (j == 0)
+                j = 1;
+            std::swap(rows[k - 1], rows[j - 1]);
+        }
+    }
+
+    ExamPaper composed;
+    composed.reserve(examPaperSize);
+    try {
+        for (const QuotaRow& row : rows) {
+            const QString chapter = chapterText(row.chapter);
+            qint64 b = bank.questionCount(chapter);
+            const QList<QuestionRow> rowsOfChapter = bank.questions(chapter);
+
+            std::vector<QuestionListPtr> pool;
+            pool.reserve(rowsOfChapter.size());
+            for (const QuestionRow& source : rowsOfChapter) {
+                auto question = std::make_shared<QuestionList>();
+                question->id = source.id;
+                question->content = source.content;
+                question->questionType = source.questionType;
+                question->answer = source.answer;
+                question->image = source.image;
+                pool.push_back(std::move(question));
+            }
+            // The pool is what the draw works on; a count that disagrees with it must not index past it.
+            b = std::min<qint64>(b, qint64(pool.size()));
+
+            const int q = row.quota;
+            if (q > b) {
+                result.message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 超过了该章节的题目数 %3！")
+                                     .arg(row.chapter)
+                                     .arg(q)
+                                     .arg(b);
+                return result;
+            }
+
+            // Draw q distinct pool positions; a generous cap guards against a generator that
+            // never reaches the free positions.
+            std::vector<bool> used(std::size_t(b) + 1, false);
+            const qint64 attemptCap = 64 * b + 1024;
+            for (int i = 1; i <= q; ++i) {
+                qint64 a = 0;
+                qint64 attempts = 0;
+                do {
+                    if (++attempts > attemptCap) {
+                        result.message = QStringLiteral("抽题失败，无法从章节 %1 抽出 %2 道不同的题目！")
+                                             .arg(row.chapter)
+                                             .arg(q);
+                        return result;
+                    }
+                    random.Reseed();
+                    a = NearestWhole(b, random.Draw());
+                    if (a < 1)
+                        a = NearestWhole(double(b - 1) * double(random.Draw()) + 1.0);
+                } while (used[std::size_t(a)]);
+                used[std::size_t(a)] = true;
+                std::swap(pool[std::size_t(i - 1)], pool[std::size_t(a - 1)]);
+            }
+            for (int i = 0; i < q; ++i)
+                composed.append(pool[std::size_t(i)]);
+        }
+    } catch (const BankError& error) {
+        result.message = error.message();
+        return result;
+    } catch (const std::exception& error) {
+        result.message = QStringLiteral("读取题库失败：%1").arg(QString::fromLocal8Bit(error.what()));
+        return result;
+    }
+
+    paper = std::move(composed);
+    result.ok = true;
+    return result;
+}
+
+} // namespace drivoq
