@@ -1,0 +1,143 @@
+#pragma once
+
+#include "bank/hashtable.h"
+#include "bank/records.h"
+#include "common/apppaths.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace drivoq {
+
+class DialogPort;
+
+/// One answer option of the practice window.
+struct PracticeOption
+{
+    QString caption;
+    bool visible = true;
+    bool selected = false;
+    QColor textColor{0, 0, 0};
+};
+
+/// A chapter node under the root of the chapter tree: key "c" + team_id, text the chapter's name.
+struct ChapterNode
+{
+    QString key;
+    QString text;
+};
+
+/// Everything the practice window shows, named after its controls. The logic writes it; the
+/// window copies it into its widgets after every operation and never writes it back, except the
+/// two switches, whose ticks it reports through setCheckIsRight() and setCheckDisplayResult().
+struct PracticeView
+{
+    QString textContent; ///< TextContent; line breaks are carriage returns as in the bank
+
+    bool pictureVisible = false; ///< RichTextBoxPic
+    QString pictureRtf;
+
+    std::array<PracticeOption, 3> options; ///< OptionAnawer(0..2)
+
+    bool checkIsRightEnabled = true;
+    bool checkIsRightTicked = false;
+    bool checkDisplayResultEnabled = true;
+    bool checkDisplayResultTicked = false;
+
+    bool pictureRVisible = false;
+    bool pictureWVisible = false;
+
+    QString label1;
+    Qt::Alignment label1Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString labelNumQuest;
+    Qt::Alignment labelNumQuestAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QString labelIsRight;
+    QString labelResult;
+
+    bool cmdPrevTEnabled = true;
+    bool cmdNextTEnabled = true;
+    bool cmdStartEnabled = true;
+
+    QString rootKey = QStringLiteral("root");
+    QString rootText = QStringLiteral("章节");
+    QList<ChapterNode> chapters; ///< children of the root, in bank order
+    QString chosenNodeKey;       ///< the node painted as chosen; empty when none
+};
+
+/// Chapter practice: the working state of the practice window and its operations. Every
+/// operation changes `view()`; messages and questions go through the dialog port.
+class PracticeLogic
+{
+public:
+    PracticeLogic(AppPaths paths, DialogPort& dialogs);
+
+    const PracticeView& view() const noexcept { return m_view; }
+
+    /// The window's load: reset the view, read the progress list, list the chapters.
+    void Load();
+    /// The window's unload: drop the questions and empty the answer table.
+    void Unload();
+
+    void ResetView();
+    void ReadProgress();
+    void BuildChapterTree();
+    /// A click on a tree node, given its key ("root" or "c" + team_id) and text.
+    void SelectChapter(const QString& nodeKey, const QString& nodeText);
+    void LoadChapter();
+    void ShowQuestion();
+    void NextQuestion();
+    void PrevQuestion();
+    void RestartChapter();
+    /// An option became selected (index 0, 1 or 2).
+    void AnswerQuestion(int index);
+    void ShowJudgement();
+    void MarkCorrectOption();
+    void ShowTally();
+    void RecountTally();
+
+    /// Sets questionNo for the chapter whose number is chapterNo; teamId is its team_id text.
+    void AskResume(const QString& teamId);
+    void SaveProgress();
+
+    /// The user ticked or unticked a switch: store the tick and run the switch's operation.
+    void setCheckIsRight(bool ticked);
+    void setCheckDisplayResult(bool ticked);
+
+    // Read access for tests and the window.
+    const QString& chapterId() const noexcept { return m_chapterId; }
+    qint16 chapterNo() const noexcept { return m_chapterNo; }
+    const QString& chapterName() const noexcept { return m_chapterName; }
+    qint16 questionNo() const noexcept { return m_questionNo; }
+    const CollectionQuestionList& questions() const noexcept { return m_questions; }
+    const QuestionListPtr& currentQuestion() const noexcept { return m_currentQuestion; }
+    const HashTable& answers() const noexcept { return m_answers; }
+    qint16 answeredCount() const noexcept { return m_answeredCount; }
+    qint16 rightCount() const noexcept { return m_rightCount; }
+    const QStringList& progress() const noexcept { return m_progress; }
+
+private:
+    void selectOnly(int index);
+    void showLoadFailure(const QString& message);
+
+    AppPaths m_paths;
+    DialogPort& m_dialogs;
+    PracticeView m_view;
+
+    QString m_chapterId;
+    qint16 m_chapterNo = 0;
+    QString m_chapterName;
+    qint16 m_questionNo = 0;
+    CollectionQuestionList m_questions;
+    QuestionListPtr m_currentQuestion;
+    HashTable m_answers;
+    qint16 m_answeredCount = 0;
+    qint16 m_rightCount = 0;
+    bool m_clearAnswersOnLoad = false;
+    QStringList m_progress;
+};
+
+} // namespace drivoq
