@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -60,14 +61,14 @@ public:
     auto end() const { return m_items.end(); }
 
 private:
-    struct Entry
-    {
-        QString key;
-        QuestionListPtr item;
-    };
-    // Implementation detail owned by the implementer of records.cpp.
+    qsizetype indexOfKey(const QString& key) const;
+    void removeAt(qsizetype index);
+
+    // Records in list order, and beside each its key exactly as given to Add.
     std::vector<QuestionListPtr> m_items;
     std::vector<QString> m_keys;
+    // Case-folded key -> record, for unique keys without regard to letter case.
+    QHash<QString, QuestionListPtr> m_index;
 };
 
 } // namespace drivoq
