@@ -5,7 +5,6 @@
 #include "common/clock.h"
 #include "common/dialogport.h"
 #include "exam/examrecords.h"
-#include "settings/modulutil.h"
 
 namespace drivoq {
 
@@ -38,16 +37,6 @@ int optionOfAnswer(const QString& answer)
 }
 
 } // namespace
-
-EntryNotice DecideEntryNotice(const ModulUtil& settings)
-{
-    EntryNotice notice;
-    notice.show = settings.GetShowDialog();
-    notice.writable = settings.SetShowDialog(notice.show) != 0;
-    if (!notice.writable)
-        notice.show = true;
-    return notice;
-}
 
 ExamLogic::ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
                      DialogPort& dialogs)

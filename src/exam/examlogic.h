@@ -15,7 +15,6 @@ namespace drivoq {
 class Clock;
 class DialogPort;
 class HashTable;
-class ModulUtil;
 
 /// Seconds on the exam clock when the exam starts (45 minutes).
 constexpr int examDurationSeconds = 2700;
@@ -65,17 +64,6 @@ enum class ExamState
     Finished, ///< ended by the user; the record is written
     Closed,
 };
-
-/// Whether the entry notice is shown before an exam, and whether its choice can be stored.
-struct EntryNotice
-{
-    bool show = false;
-    bool writable = false;
-};
-
-/// Reads "ShowDialog" and writes the same value back to learn whether the settings file can be
-/// written; an unwritable file shows the notice every time, without the choice.
-EntryNotice DecideEntryNotice(const ModulUtil& settings);
 
 /// The logic of one mock exam: paper, clock, answers, score and record.
 class ExamLogic

@@ -1,6 +1,7 @@
 #include "exam/papercomposer.h"
 
 #include "bank/questionbank.h"
+#include "common/textconv.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -51,21 +51,22 @@ bool readQuotas(const QStringList& quotaList, std::array<QuotaRow, examChapterCo
             return false;
         }
         const QString entry = quotaList.at(j - 1).trimmed();
-        bool isNumber = false;
-        const qlonglong wide = entry.toLongLong(&isNumber, 10);
-        if (!isNumber) {
+        qint16 quota = 0;
+        switch (textconv::toInt16(entry, &quota)) {
+        case textconv::Int16Status::Ok:
+            break;
+        case textconv::Int16Status::OutOfRange:
+            message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 超出范围！").arg(j).arg(entry);
+            return false;
+        default:
             message = QStringLiteral("设置错误，章节 %1 的考题数量“%2”不是整数！").arg(j).arg(entry);
             return false;
         }
-        if (wide < 0) {
-            message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 小于 0！").arg(j).arg(wide);
+        if (quota < 0) {
+            message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 小于 0！").arg(j).arg(quota);
             return false;
         }
-        if (wide > std::numeric_limits<qint16>::max()) {
-            message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 超出范围！").arg(j).arg(entry);
-            return false;
-        }
-        rows[j - 1] = {qint16(wide), qint16(j)};
+        rows[j - 1] = {quota, qint16(j)};
     }
     return true;
 }
