@@ -1,6 +1,5 @@
 #include "bank/questionbank.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,7 +15,11 @@ namespace drivoq {
 namespace {
 
 constexpr qint64 kSqliteHeaderSize = 100;
-constexpr int kQueryTimeLimitMs = 10000;
+// A query of a well-formed bank, even one holding every possible question id in each of many
+// chapters, runs far fewer virtual machine steps than this; a foreign file with a view that
+// never ends is stopped here instead of hanging the program.
+constexpr int kProgressInterval = 1000;
+constexpr int kProgressCallsPerQuery = 30000;
 
 QString kindText(BankError::Kind kind)
 {
@@ -73,8 +76,7 @@ public:
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 1000);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        // A foreign file may hold views that never finish; give every query a time limit.
-        sqlite3_progress_handler(db, 10000, &Connection::onProgress, this);
+        sqlite3_progress_handler(db, kProgressInterval, &Connection::onProgress, this);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -82,7 +84,7 @@ public:
     sqlite3* db() const { return m_db.get(); }
     const QString& path() const { return m_path; }
 
-    void startClock() { m_deadline.setRemainingTime(kQueryTimeLimitMs); }
+    void startBudget() { m_progressCalls = 0; }
 
     [[noreturn]] void fail(int rc, const QString& what) const
     {
@@ -98,7 +100,7 @@ public:
         case SQLITE_NOMEM:
             throw BankError(BankError::Kind::Unreadable, m_path, detail);
         case SQLITE_INTERRUPT:
-            throw BankError(BankError::Kind::Damaged, m_path, QStringLiteral("查询超时"));
+            throw BankError(BankError::Kind::Damaged, m_path, QStringLiteral("查询没有尽头，已中止"));
         default:
             throw BankError(BankError::Kind::Damaged, m_path, detail);
         }
@@ -107,7 +109,7 @@ public:
 private:
     static int onProgress(void* self)
     {
-        return static_cast<Connection*>(self)->m_deadline.hasExpired() ? 1 : 0;
+        return ++static_cast<Connection*>(self)->m_progressCalls > kProgressCallsPerQuery ? 1 : 0;
     }
 
     struct Closer
@@ -117,7 +119,7 @@ private:
 
     QString m_path;
     std::unique_ptr<sqlite3, Closer> m_db;
-    QDeadlineTimer m_deadline{kQueryTimeLimitMs};
+    int m_progressCalls = 0;
 };
 
 // One prepared query over named columns of one table.
@@ -130,7 +132,7 @@ public:
     {
         for (const char* c : columns)
             m_columns.append(QString::fromLatin1(c));
-        connection.startClock();
+        connection.startBudget();
         const int rc = sqlite3_prepare_v2(connection.db(), sql, -1, &m_stmt, nullptr);
         if (rc != SQLITE_OK)
             explainPrepareFailure(rc);

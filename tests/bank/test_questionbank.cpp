@@ -1,0 +1,337 @@
+#include "bank/questionbank.h"
+#include "testbank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using drivoq::BankError;
+using drivoq::QuestionBank;
+using testsupport::TestQuestion;
+
+namespace {
+
+// Runs raw SQL on a fresh SQLite file, for banks that the regular writer cannot make.
+void writeRawBank(const QString& path, const QStringList& statements)
+{
+    QFile::remove(path);
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql : statements)
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(" in ") + sql));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+const QString kTeamTable = QStringLiteral("create table tab_team (team_id text, team_name text)");
+const QString kQuestionTable = QStringLiteral(
+    "create table tab_question (question_id integer, question_content text, question_type integer, "
+    "question_answer text, question_image text, team_id text, question_explain text, question_law text)");
+
+QString questionRow(const QString& id, const QString& type, const QString& answer = QStringLiteral("'R'"),
+                    const QString& teamId = QStringLiteral("'1'"))
+{
+    return QStringLiteral("insert into tab_question values (%1, '题目', %2, %3, '', %4, '', '')")
+        .arg(id, type, answer, teamId);
+}
+
+enum class Query
+{
+    Chapters,
+    Questions,
+    Count,
+    Counts
+};
+
+void runQuery(const QuestionBank& bank, Query query)
+{
+    switch (query) {
+    case Query::Chapters:
+        bank.chapters();
+        break;
+    case Query::Questions:
+        bank.questions(QStringLiteral("1"));
+        break;
+    case Query::Count:
+        bank.questionCount(QStringLiteral("1"));
+        break;
+    case Query::Counts:
+        bank.countsPerChapter();
+        break;
+    }
+}
+
+} // namespace
+
+class TestQuestionBank : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString bankPath() const { return m_dir.filePath(QStringLiteral("data.dat")); }
+
+private slots:
+    void storedOrderAndExactChapterText()
+    {
+        testsupport::writeTestBank(
+            bankPath(),
+            {{QStringLiteral("3"), QStringLiteral("第二章")},
+             {QStringLiteral("1"), QStringLiteral("绪论")},
+             {QStringLiteral("2"), QStringLiteral("第一章")}},
+            {{QStringLiteral("1"), 9, QStringLiteral("九"), true, QStringLiteral("R"), {}},
+             {QStringLiteral("01"), 4, QStringLiteral("零一"), true, QStringLiteral("W"), {}},
+             {QStringLiteral("1"), 2, QStringLiteral("二\r甲"), false, QStringLiteral("3"),
+              QStringLiteral("{\\rtf1 x}")},
+             {QStringLiteral(" 1"), 7, QStringLiteral("空格"), true, QStringLiteral("R"), {}},
+             {QStringLiteral("1"), 5, QStringLiteral("五"), true, QStringLiteral("W"), {}}});
+        const QuestionBank bank(bankPath());
+
+        const auto chapters = bank.chapters();
+        QCOMPARE(chapters.size(), 3);
+        QCOMPARE(chapters[0].teamId, QStringLiteral("3"));
+        QCOMPARE(chapters[1].teamName, QStringLiteral("绪论"));
+        QCOMPARE(chapters[2].teamId, QStringLiteral("2"));
+
+        const auto rows = bank.questions(QStringLiteral("1"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].id, qint16(9));
+        QCOMPARE(rows[1].id, qint16(2));
+        QCOMPARE(rows[2].id, qint16(5));
+        QCOMPARE(rows[1].content, QStringLiteral("二\r甲"));
+        QCOMPARE(rows[1].questionType, false);
+        QCOMPARE(rows[1].answer, QStringLiteral("3"));
+        QCOMPARE(rows[1].image, QStringLiteral("{\\rtf1 x}"));
+        QCOMPARE(rows[0].image, testsupport::noPictureRtf());
+
+        QCOMPARE(bank.questionCount(QStringLiteral("1")), qint16(3));
+        QCOMPARE(bank.questionCount(QStringLiteral("01")), qint16(1));
+        QCOMPARE(bank.questionCount(QStringLiteral("4")), qint16(0));
+        QCOMPARE(bank.questions(QStringLiteral("01")).size(), 1);
+        QVERIFY(bank.questions(QStringLiteral("1' or '1'='1")).isEmpty());
+    }
+
+    void numericTeamIdMatchesItsOwnTextOnly()
+    {
+        writeRawBank(bankPath(), {kTeamTable, kQuestionTable,
+                                  questionRow(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("'R'"),
+                                              QStringLiteral("1")),
+                                  questionRow(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("'R'"),
+                                              QStringLiteral("'1'"))});
+        const QuestionBank bank(bankPath());
+        QCOMPARE(bank.questions(QStringLiteral("1")).size(), 2);
+        QCOMPARE(bank.questionCount(QStringLiteral("01")), qint16(0));
+    }
+
+    void questionTypeAndIdConversions_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<qint16>("expectedId");
+        QTest::addColumn<bool>("expectedType");
+        QTest::addRow("integer one") << QStringLiteral("3") << QStringLiteral("1") << qint16(3) << true;
+        QTest::addRow("integer zero") << QStringLiteral("3") << QStringLiteral("0") << qint16(3) << false;
+        QTest::addRow("minus one") << QStringLiteral("3") << QStringLiteral("-1") << qint16(3) << true;
+        QTest::addRow("text True") << QStringLiteral("3") << QStringLiteral("'True'") << qint16(3) << true;
+        QTest::addRow("text false") << QStringLiteral("3") << QStringLiteral("'false'") << qint16(3) << false;
+        QTest::addRow("text zero") << QStringLiteral("3") << QStringLiteral("'0'") << qint16(3) << false;
+        QTest::addRow("id as text") << QStringLiteral("'32767'") << QStringLiteral("1") << qint16(32767)
+                                    << true;
+        QTest::addRow("id as whole real")
+            << QStringLiteral("12.0") << QStringLiteral("1") << qint16(12) << true;
+    }
+    void questionTypeAndIdConversions()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, type);
+        QFETCH(qint16, expectedId);
+        QFETCH(bool, expectedType);
+        writeRawBank(bankPath(), {kTeamTable, kQuestionTable, questionRow(id, type)});
+        const auto rows = QuestionBank(bankPath()).questions(QStringLiteral("1"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].id, expectedId);
+        QCOMPARE(rows[0].questionType, expectedType);
+    }
+
+    void countsGroupedByChapterText()
+    {
+        QList<TestQuestion> questions;
+        int id = 1;
+        for (const auto& [teamId, n] : {std::pair{"2", 2}, {"10", 3}, {"1", 4}, {"02", 1}}) {
+            for (int i = 0; i < n; ++i)
+                questions.append({QString::fromLatin1(teamId),
+                                  id++,
+                                  QStringLiteral("题%1").arg(id),
+                                  true,
+                                  QStringLiteral("R"),
+                                  {}});
+        }
+        testsupport::writeTestBank(bankPath(), {}, questions);
+        const auto counts = QuestionBank(bankPath()).countsPerChapter();
+        // Ordered by the text of team_id; "02" and "2" stay apart though both read as chapter 2.
+        QCOMPARE(counts.size(), 4);
+        const QList<std::pair<qint16, qint32>> expected = {{2, 1}, {1, 4}, {10, 3}, {2, 2}};
+        for (int i = 0; i < counts.size(); ++i) {
+            QCOMPARE(counts[i].teamId, expected[i].first);
+            QCOMPARE(counts[i].count, expected[i].second);
+        }
+        QVERIFY(QuestionBank(bankPath()).chapters().isEmpty());
+    }
+
+    void unusableBank_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("sql");
+        QTest::addColumn<int>("query");
+        QTest::addColumn<BankError::Kind>("kind");
+
+        const QStringList none;
+        const QString ok = QStringLiteral("'R'");
+        QTest::addRow("missing file")
+            << QStringLiteral("none") << none << int(Query::Chapters) << BankError::Kind::Missing;
+        QTest::addRow("directory") << QStringLiteral("dir") << none << int(Query::Questions)
+                                   << BankError::Kind::Unreadable;
+        QTest::addRow("empty file") << QStringLiteral("empty") << none << int(Query::Counts)
+                                    << BankError::Kind::UnknownFormat;
+        QTest::addRow("random bytes")
+            << QStringLiteral("random") << none << int(Query::Chapters) << BankError::Kind::UnknownFormat;
+        QTest::addRow("truncated sqlite")
+            << QStringLiteral("truncate") << none << int(Query::Questions) << BankError::Kind::Damaged;
+        QTest::addRow("sqlite header only")
+            << QStringLiteral("header") << none << int(Query::Count) << BankError::Kind::Damaged;
+        QTest::addRow("access 97") << QStringLiteral("jet3") << none << int(Query::Chapters)
+                                   << BankError::Kind::AccessUnsupported;
+        QTest::addRow("access 2000") << QStringLiteral("jet4") << none << int(Query::Chapters)
+                                     << BankError::Kind::UnknownFormat;
+        QTest::addRow("missing tab_team") << QStringLiteral("sql") << QStringList{kQuestionTable}
+                                          << int(Query::Chapters) << BankError::Kind::MissingTable;
+        QTest::addRow("missing tab_question") << QStringLiteral("sql") << QStringList{kTeamTable}
+                                              << int(Query::Questions) << BankError::Kind::MissingTable;
+        QTest::addRow("missing column")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable,
+                           QStringLiteral("create table tab_question (question_id, question_content, "
+                                          "question_answer, question_image, team_id)")}
+            << int(Query::Questions) << BankError::Kind::MissingColumn;
+        QTest::addRow("missing team_name")
+            << QStringLiteral("sql") << QStringList{QStringLiteral("create table tab_team (team_id text)")}
+            << int(Query::Chapters) << BankError::Kind::MissingColumn;
+        QTest::addRow("null answer") << QStringLiteral("sql")
+                                     << QStringList{kTeamTable, kQuestionTable,
+                                                    questionRow(QStringLiteral("1"), QStringLiteral("1"),
+                                                                QStringLiteral("null"))}
+                                     << int(Query::Questions) << BankError::Kind::NullValue;
+        QTest::addRow("null team_name")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable, QStringLiteral("insert into tab_team values ('1', null)")}
+            << int(Query::Chapters) << BankError::Kind::NullValue;
+        QTest::addRow("id 0") << QStringLiteral("sql")
+                              << QStringList{kTeamTable, kQuestionTable,
+                                             questionRow(QStringLiteral("0"), QStringLiteral("1"))}
+                              << int(Query::Questions) << BankError::Kind::IdOutOfRange;
+        QTest::addRow("id 40000") << QStringLiteral("sql")
+                                  << QStringList{kTeamTable, kQuestionTable,
+                                                 questionRow(QStringLiteral("40000"), QStringLiteral("1"))}
+                                  << int(Query::Questions) << BankError::Kind::IdOutOfRange;
+        QTest::addRow("id not a number")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable, kQuestionTable,
+                           questionRow(QStringLiteral("'十二'"), QStringLiteral("1"))}
+            << int(Query::Questions) << BankError::Kind::BadValue;
+        QTest::addRow("duplicate id")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable, kQuestionTable, questionRow(QStringLiteral("5"), QStringLiteral("1")),
+                           questionRow(QStringLiteral("6"), QStringLiteral("1")),
+                           questionRow(QStringLiteral("5"), QStringLiteral("0"))}
+            << int(Query::Questions) << BankError::Kind::DuplicateId;
+        QTest::addRow("bad question_type")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable, kQuestionTable,
+                           questionRow(QStringLiteral("1"), QStringLiteral("'是'"))}
+            << int(Query::Questions) << BankError::Kind::BadValue;
+        QTest::addRow("team_id not a number")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable, kQuestionTable,
+                           questionRow(QStringLiteral("1"), QStringLiteral("1"), ok, QStringLiteral("'一'"))}
+            << int(Query::Counts) << BankError::Kind::BadValue;
+        QTest::addRow("team_id beyond 16 bits")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable, kQuestionTable,
+                           questionRow(QStringLiteral("1"), QStringLiteral("1"), ok,
+                                       QStringLiteral("'70000'"))}
+            << int(Query::Counts) << BankError::Kind::BadValue;
+        QTest::addRow("tab_question a view that never ends")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable,
+                           QStringLiteral(
+                               "create view tab_question as with recursive n(i) as (select 1 union all "
+                               "select i + 1 from n) select i as question_id, 'x' as question_content, 1 "
+                               "as question_type, 'R' as question_answer, '' as question_image, i as "
+                               "team_id from n")}
+            << int(Query::Count) << BankError::Kind::Damaged;
+    }
+    void unusableBank()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, sql);
+        QFETCH(int, query);
+        QFETCH(BankError::Kind, kind);
+
+        const QString path =
+            m_dir.filePath(QStringLiteral("bad-%1.dat").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QByteArray bytes;
+        if (setup == QLatin1String("dir")) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (setup == QLatin1String("sql")) {
+            writeRawBank(path, sql);
+        } else if (setup == QLatin1String("truncate") || setup == QLatin1String("header")) {
+            testsupport::writeUniformBank(path, 40);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(setup == QLatin1String("header") ? 100 : file.size() / 2));
+        } else if (setup != QLatin1String("none")) {
+            if (setup == QLatin1String("random")) {
+                QRandomGenerator random(7);
+                for (int i = 0; i < 4096; ++i)
+                    bytes.append(char(random.bounded(256)));
+            } else if (setup.startsWith(QLatin1String("jet"))) {
+                bytes = QByteArray("\x00\x01\x00\x00Standard Jet DB\0", 20);
+                bytes.append(char(setup == QLatin1String("jet3") ? 0 : 1));
+                bytes.append(QByteArray(2048 - bytes.size(), '\x5a'));
+            }
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+
+        try {
+            runQuery(QuestionBank(path), Query(query));
+            QFAIL("the query did not report the unusable bank");
+        } catch (const BankError& e) {
+            QCOMPARE(e.kind(), kind);
+            QCOMPARE(e.file(), path);
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("题库文件")), qPrintable(e.message()));
+        }
+    }
+
+    void accessMessageSaysNotSupportedYet()
+    {
+        const BankError e(BankError::Kind::AccessUnsupported, QStringLiteral("/a/data.dat"), {});
+        QCOMPARE(e.message(),
+                 QStringLiteral("题库文件“/a/data.dat”是 Access 97 数据库，暂不支持读取这种格式的题库。"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuestionBank)
+#include "test_questionbank.moc"
