@@ -131,9 +131,16 @@ bool WriteExamRecord(const QString& path, const QString& start, const QString& e
 
     QSaveFile out(path);
     errno = 0;
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(error, path, out, errno);
-    out.write(text);
+    errno = 0;
+    if (out.write(text) != text.size()) {
+        // A short write is not always flagged as an error; the old log must not be replaced by
+        // a cut one.
+        const int writeErrno = errno;
+        out.cancelWriting();
+        return fail(error, path, out, writeErrno);
+    }
     errno = 0;
     if (!out.commit())
         return fail(error, path, out, errno);
