@@ -1,9 +1,127 @@
-#include <QCoreApplication>
+// drivoq-bank: builds data.dat from the text sources in bank-src/ and checks a bank file.
+
+#include "bank/bankbuilder.h"
+#include "bank/bankcheck.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+using namespace drivoq;
+
+// SVG pictures are drawn at twice their size so that they stay sharp on high-density screens;
+// the goal size keeps them at their own size on an ordinary one.
+constexpr int kSvgScale = 2;
+constexpr int kMaxPictureSide = 4096;
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+bankbuild::EmbeddedPicture loadPicture(const QString& path, QString* error)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0)
+        return bankbuild::loadBitmapPicture(path, error);
+
+    QSvgRenderer renderer(path);
+    const QSize size = renderer.defaultSize();
+    if (!renderer.isValid() || size.isEmpty() || size.width() > kMaxPictureSide ||
+        size.height() > kMaxPictureSide) {
+        *error = QStringLiteral("无法读取 SVG 图片“%1”，或它没有合适的大小").arg(path);
+        return {};
+    }
+    QImage image(size * kSvgScale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        renderer.render(&painter);
+    }
+    bankbuild::EmbeddedPicture picture;
+    QBuffer buffer(&picture.png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    picture.pixels = image.size();
+    picture.goalPixels = size;
+    return picture;
+}
+
+int build(const QString& sourceDir, const QString& outPath)
+{
+    const bankbuild::SourceSet sources = bankbuild::readSources(sourceDir);
+    for (const QString& note : sources.notes)
+        err() << QStringLiteral("注意：") << note << Qt::endl;
+    QList<bankbuild::SourceProblem> problems = sources.problems;
+    if (problems.isEmpty())
+        problems = bankbuild::writeBank(outPath, sources.chapters, sourceDir, loadPicture);
+    for (const auto& problem : std::as_const(problems))
+        err() << problem.toString() << Qt::endl;
+    if (!problems.isEmpty()) {
+        err() << QStringLiteral("题库没有生成：共 %1 处问题").arg(problems.size()) << Qt::endl;
+        return 1;
+    }
+    qsizetype questions = 0;
+    for (const auto& chapter : sources.chapters)
+        questions += chapter.questions.size();
+    out() << QStringLiteral("已生成 %1：%2 个章节，%3 道题")
+                 .arg(outPath)
+                 .arg(sources.chapters.size())
+                 .arg(questions)
+          << Qt::endl;
+    return 0;
+}
+
+int check(const QString& path)
+{
+    const bankcheck::CheckResult result = bankcheck::checkBank(path);
+    for (const QString& line : bankcheck::describeFigures(result.figures))
+        out() << line << Qt::endl;
+    for (const QString& problem : result.problems)
+        err() << path << QStringLiteral(": ") << problem << Qt::endl;
+    if (!result.problems.isEmpty()) {
+        err() << QStringLiteral("检查未通过：共 %1 处问题").arg(result.problems.size()) << Qt::endl;
+        return 1;
+    }
+    out() << QStringLiteral("检查通过：%1").arg(path) << Qt::endl;
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stderr) << "usage: drivoq-bank build SRC_DIR OUT | check FILE\n";
+    const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    std::unique_ptr<QCoreApplication> app;
+    if (command == QLatin1String("build")) {
+        // Drawing SVG text needs the font database of a GUI application; no screen is needed.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    const QStringList args = QCoreApplication::arguments();
+    if (command == QLatin1String("build") && args.size() == 4)
+        return build(args[2], args[3]);
+    if (command == QLatin1String("check") && args.size() == 3)
+        return check(args[2]);
+    err() << "usage: drivoq-bank build SRC_DIR OUT | check FILE" << Qt::endl;
     return 2;
 }

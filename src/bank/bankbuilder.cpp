@@ -1,0 +1,475 @@
+#include "bank/bankbuilder.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace drivoq::bankbuild {
+
+namespace {
+
+constexpr int kHexLineLength = 128;
+constexpr int kTwipsPerPixel = 15;
+
+// Everything an RTF document of ours starts with: Chinese code page, SimSun 9 pt.
+const char kRtfHead[] =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang2052{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
+    "{\\*\\generator drivoq-bank 2.0;}\\viewkind4\\uc1\\pard\\sa0\\sb0\\f0\\fs18";
+
+const QStringList kRecordKeys = {
+    QStringLiteral("id"),      QStringLiteral("type"),    QStringLiteral("question"),
+    QStringLiteral("option1"), QStringLiteral("option2"), QStringLiteral("option3"),
+    QStringLiteral("answer"),  QStringLiteral("picture"), QStringLiteral("explain"),
+    QStringLiteral("law"),
+};
+
+struct Field
+{
+    QString value;
+    int line = 0;
+};
+
+// Collects one record's key lines and turns them into a question.
+class RecordReader
+{
+public:
+    RecordReader(const QString& file, QList<SourceProblem>* problems) : m_file(file), m_problems(problems) {}
+
+    bool isEmpty() const { return m_fields.empty(); }
+
+    void add(const QString& key, const QString& value, int line)
+    {
+        if (m_fields.empty())
+            m_firstLine = line;
+        auto [it, inserted] = m_fields.try_emplace(key, Field{value, line});
+        if (!inserted)
+            problem(line,
+                    QStringLiteral("键“%1”在这条记录里重复（第 %2 行已有）").arg(key).arg(it->second.line));
+    }
+
+    /// Builds the question from the collected keys; false when a problem was reported.
+    bool take(SourceQuestion* out)
+    {
+        const int before = int(m_problems->size());
+        SourceQuestion q;
+        q.line = m_firstLine;
+
+        const Field id = required(QStringLiteral("id"));
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (id.line) {
+            bool ok = false;
+            const int n = id.value.toInt(&ok);
+            if (!digits.match(id.value).hasMatch() || !ok || n < 1 || n > 32767)
+                problem(id.line, QStringLiteral("题号“%1”应为 1 到 32767 的整数").arg(id.value));
+            else
+                q.id = qint16(n);
+        }
+
+        const Field type = required(QStringLiteral("type"));
+        if (type.line && type.value != QLatin1String("yesno") && type.value != QLatin1String("choice"))
+            problem(type.line, QStringLiteral("题型“%1”应为 yesno 或 choice").arg(type.value));
+        q.yesNo = type.value != QLatin1String("choice");
+
+        q.question = required(QStringLiteral("question")).value;
+
+        for (int n = 1; n <= 3; ++n) {
+            const QString key = QStringLiteral("option%1").arg(n);
+            const auto it = m_fields.find(key);
+            if (q.yesNo) {
+                if (it != m_fields.end() && type.line)
+                    problem(it->second.line, QStringLiteral("判断题（yesno）不能有选项 %1").arg(key));
+            } else {
+                q.options.append(required(key).value);
+            }
+        }
+
+        const Field answer = required(QStringLiteral("answer"));
+        if (answer.line && type.line) {
+            const QStringList allowed =
+                q.yesNo ? QStringList{QStringLiteral("R"), QStringLiteral("W")}
+                        : QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+            if (!allowed.contains(answer.value))
+                problem(answer.line,
+                        QStringLiteral("答案“%1”应为 %2").arg(answer.value, allowed.join(QLatin1Char('/'))));
+        }
+        q.answer = answer.value;
+
+        const auto picture = m_fields.find(QStringLiteral("picture"));
+        if (picture != m_fields.end()) {
+            q.picture = picture->second.value;
+            q.pictureLine = picture->second.line;
+            if (q.picture.isEmpty())
+                problem(q.pictureLine, QStringLiteral("picture 后面没有写图片文件"));
+        }
+        q.explain =
+            m_fields.count(QStringLiteral("explain")) ? m_fields[QStringLiteral("explain")].value : QString();
+        q.law = m_fields.count(QStringLiteral("law")) ? m_fields[QStringLiteral("law")].value : QString();
+
+        m_fields.clear();
+        if (m_problems->size() != before)
+            return false;
+        *out = std::move(q);
+        return true;
+    }
+
+private:
+    // The field, or a problem at the record's first line; an empty value counts as missing.
+    Field required(const QString& key)
+    {
+        const auto it = m_fields.find(key);
+        if (it == m_fields.end()) {
+            problem(m_firstLine, QStringLiteral("这条记录缺少“%1:”").arg(key));
+            return {};
+        }
+        if (it->second.value.isEmpty()) {
+            problem(it->second.line, QStringLiteral("“%1:”后面没有内容").arg(key));
+            return {};
+        }
+        return it->second;
+    }
+
+    void problem(int line, const QString& text) { m_problems->append({m_file, line, text}); }
+
+    QString m_file;
+    QList<SourceProblem>* m_problems;
+    std::map<QString, Field> m_fields;
+    int m_firstLine = 0;
+};
+
+// Closes the database handle whatever happens.
+struct DbCloser
+{
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFinalizer
+{
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+void bindText(sqlite3_stmt* stmt, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// Writes the tables into a new file at path; an empty result means success.
+QString writeDatabase(const QString& path, const QList<SourceChapter>& chapters,
+                      const QHash<QString, QString>& pictureDocuments)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const Db db(raw);
+    auto error = [&] { return QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)); };
+    if (rc != SQLITE_OK)
+        return error();
+    const char* schema =
+        "pragma journal_mode = off;"
+        "pragma synchronous = off;"
+        "create table tab_team (team_id text not null, team_name text not null);"
+        "create table tab_question (question_id integer not null, question_content text not null,"
+        " question_type integer not null, question_answer text not null,"
+        " question_image text not null, team_id text not null,"
+        " question_explain text not null, question_law text not null);"
+        "begin;";
+    if (sqlite3_exec(raw, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return error();
+
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(raw, "insert into tab_team values (?1, ?2)", -1, &s, nullptr) != SQLITE_OK)
+        return error();
+    const Stmt team(s);
+    if (sqlite3_prepare_v2(raw, "insert into tab_question values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", -1, &s,
+                           nullptr) != SQLITE_OK)
+        return error();
+    const Stmt question(s);
+
+    const QString noPicture = noPictureRtf();
+    for (const SourceChapter& chapter : chapters) {
+        bindText(team.get(), 1, chapter.teamId);
+        bindText(team.get(), 2, chapter.teamName);
+        if (sqlite3_step(team.get()) != SQLITE_DONE)
+            return error();
+        sqlite3_reset(team.get());
+        for (const SourceQuestion& q : chapter.questions) {
+            sqlite3_bind_int(question.get(), 1, q.id);
+            bindText(question.get(), 2, questionContent(q));
+            sqlite3_bind_int(question.get(), 3, q.yesNo ? 1 : 0);
+            bindText(question.get(), 4, q.answer);
+            bindText(question.get(), 5, q.picture.isEmpty() ? noPicture : pictureDocuments.value(q.picture));
+            bindText(question.get(), 6, chapter.teamId);
+            bindText(question.get(), 7, q.explain);
+            bindText(question.get(), 8, q.law);
+            if (sqlite3_step(question.get()) != SQLITE_DONE)
+                return error();
+            sqlite3_reset(question.get());
+        }
+    }
+    if (sqlite3_exec(raw, "commit;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return error();
+    return QString();
+}
+
+} // namespace
+
+QString noPictureRtf()
+{
+    return QLatin1String(kRtfHead) + QStringLiteral("\\par\r\n}");
+}
+
+QString pictureRtf(const EmbeddedPicture& picture)
+{
+    QString rtf = QLatin1String(kRtfHead);
+    rtf += QStringLiteral("{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\r\n")
+               .arg(picture.pixels.width())
+               .arg(picture.pixels.height())
+               .arg(picture.goalPixels.width() * kTwipsPerPixel)
+               .arg(picture.goalPixels.height() * kTwipsPerPixel);
+    const QByteArray hex = picture.png.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += kHexLineLength) {
+        rtf += QLatin1String(hex.mid(at, kHexLineLength));
+        rtf += QStringLiteral("\r\n");
+    }
+    rtf += QStringLiteral("}\\par\r\n}");
+    return rtf;
+}
+
+EmbeddedPicture loadBitmapPicture(const QString& path, QString* error)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        *error = QStringLiteral("无法读取图片“%1”：%2").arg(path, reader.errorString());
+        return {};
+    }
+    EmbeddedPicture picture;
+    QBuffer buffer(&picture.png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    picture.pixels = image.size();
+    picture.goalPixels = image.size();
+    return picture;
+}
+
+QString SourceProblem::toString() const
+{
+    return line > 0 ? QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(text)
+                    : QStringLiteral("%1: %2").arg(file, text);
+}
+
+SourceChapter parseChapter(const QString& file, const QByteArray& text, QList<SourceProblem>* problems)
+{
+    SourceChapter chapter;
+    chapter.file = file;
+    auto problem = [&](int line, const QString& what) { problems->append({file, line, what}); };
+
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString content = decoder.decode(text);
+    if (decoder.hasError()) {
+        problem(0, QStringLiteral("文件不是 UTF-8 编码"));
+        return chapter;
+    }
+    const QStringList lines = content.split(QLatin1Char('\n'));
+
+    RecordReader record(file, problems);
+    bool recordsStarted = false;
+    int teamIdLine = 0;
+    auto finishRecord = [&] {
+        if (record.isEmpty())
+            return;
+        SourceQuestion q;
+        if (record.take(&q))
+            chapter.questions.append(std::move(q));
+    };
+
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineNo = i + 1;
+        QString line = lines[i];
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+            continue;
+        if (trimmed == QLatin1String("---")) {
+            finishRecord();
+            continue;
+        }
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0) {
+            problem(lineNo, QStringLiteral("应为“键: 值”的一行，或分隔记录的“---”"));
+            continue;
+        }
+        const QString key = line.left(colon).trimmed();
+        const QString value = line.mid(colon + 1).trimmed();
+        if (key == QLatin1String("team_id") || key == QLatin1String("team_name")) {
+            if (recordsStarted) {
+                problem(lineNo, QStringLiteral("“%1:”只能写在文件开头、第一条记录之前").arg(key));
+            } else if (key == QLatin1String("team_id")) {
+                if (teamIdLine)
+                    problem(lineNo, QStringLiteral("team_id 重复"));
+                chapter.teamId = value;
+                teamIdLine = lineNo;
+            } else {
+                if (!chapter.teamName.isNull())
+                    problem(lineNo, QStringLiteral("team_name 重复"));
+                chapter.teamName = value;
+            }
+        } else if (kRecordKeys.contains(key)) {
+            recordsStarted = true;
+            record.add(key, value, lineNo);
+        } else {
+            problem(lineNo, QStringLiteral("不认识的键“%1”").arg(key));
+        }
+    }
+    finishRecord();
+
+    static const QRegularExpression chapterNumber(QStringLiteral("^[1-9][0-9]{0,3}$"));
+    if (!teamIdLine) {
+        problem(1, QStringLiteral("文件开头缺少“team_id:”"));
+    } else if (!chapterNumber.match(chapter.teamId).hasMatch()) {
+        problem(teamIdLine, QStringLiteral("team_id“%1”应为不带前导零的正整数").arg(chapter.teamId));
+    } else {
+        const QString base = QFileInfo(file).completeBaseName();
+        bool numbered = false;
+        const int fileNumber = base.toInt(&numbered);
+        if (numbered && fileNumber != chapter.teamId.toInt())
+            problem(teamIdLine, QStringLiteral("team_id %1 与文件名 %2 不符")
+                                    .arg(chapter.teamId, QFileInfo(file).fileName()));
+    }
+    if (chapter.teamName.isEmpty())
+        problem(teamIdLine ? teamIdLine : 1, QStringLiteral("文件开头缺少“team_name:”或它是空的"));
+    return chapter;
+}
+
+QString questionContent(const SourceQuestion& question)
+{
+    QString content = question.question;
+    for (int n = 0; n < question.options.size(); ++n)
+        content += QStringLiteral("\r%1、%2").arg(n + 1).arg(question.options[n]);
+    return content;
+}
+
+SourceSet readSources(const QString& sourceDir)
+{
+    SourceSet set;
+    const QDir dir(sourceDir);
+    if (!dir.exists()) {
+        set.problems.append({sourceDir, 0, QStringLiteral("题库源文件夹不存在")});
+        return set;
+    }
+    static const QRegularExpression chapterFile(QStringLiteral("^[0-9]{2}\\.txt$"));
+    const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (!chapterFile.match(name).hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            set.problems.append({path, 0, QStringLiteral("无法读取：%1").arg(file.errorString())});
+            continue;
+        }
+        set.chapters.append(parseChapter(path, file.readAll(), &set.problems));
+    }
+    std::stable_sort(
+        set.chapters.begin(), set.chapters.end(),
+        [](const SourceChapter& a, const SourceChapter& b) { return a.teamId.toInt() < b.teamId.toInt(); });
+
+    QHash<QString, QString> chapterFiles;
+    QHash<int, std::pair<QString, int>> idPlaces;
+    for (const SourceChapter& chapter : std::as_const(set.chapters)) {
+        if (!chapter.teamId.isEmpty()) {
+            if (chapterFiles.contains(chapter.teamId))
+                set.problems.append({chapter.file, 0,
+                                     QStringLiteral("team_id %1 已在 %2 中使用")
+                                         .arg(chapter.teamId, chapterFiles[chapter.teamId])});
+            chapterFiles.insert(chapter.teamId, chapter.file);
+        }
+        for (const SourceQuestion& q : chapter.questions) {
+            const auto seen = idPlaces.constFind(q.id);
+            if (seen != idPlaces.cend())
+                set.problems.append(
+                    {chapter.file, q.line,
+                     QStringLiteral("题号 %1 已在 %2:%3 使用").arg(q.id).arg(seen->first).arg(seen->second)});
+            else
+                idPlaces.insert(q.id, {chapter.file, q.line});
+            if (!q.picture.isEmpty() && !QFileInfo(dir.filePath(q.picture)).isFile())
+                set.problems.append({chapter.file, q.pictureLine,
+                                     QStringLiteral("找不到图片文件“%1”").arg(dir.filePath(q.picture))});
+        }
+    }
+    for (int n = 1; n <= 10; ++n) {
+        if (!chapterFiles.contains(QString::number(n)))
+            set.notes.append(QStringLiteral("%1: 没有第 %2 章（team_id %2）的题目文件 %3.txt")
+                                 .arg(sourceDir)
+                                 .arg(n)
+                                 .arg(n, 2, 10, QLatin1Char('0')));
+    }
+    return set;
+}
+
+QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter>& chapters,
+                               const QString& sourceDir, const PictureLoader& loader)
+{
+    QList<SourceProblem> problems;
+    QHash<QString, QString> documents;
+    const QDir dir(sourceDir);
+    for (const SourceChapter& chapter : chapters) {
+        for (const SourceQuestion& q : chapter.questions) {
+            if (q.picture.isEmpty() || documents.contains(q.picture))
+                continue;
+            QString error;
+            const EmbeddedPicture picture = loader(dir.filePath(q.picture), &error);
+            if (picture.png.isEmpty()) {
+                problems.append(
+                    {chapter.file, q.pictureLine,
+                     error.isEmpty() ? QStringLiteral("图片“%1”无法使用").arg(q.picture) : error});
+                continue;
+            }
+            documents.insert(q.picture, pictureRtf(picture));
+        }
+    }
+    if (!problems.isEmpty())
+        return problems;
+
+    const QFileInfo out(outPath);
+    if (!QDir().mkpath(out.absolutePath())) {
+        problems.append({outPath, 0, QStringLiteral("无法创建文件夹 %1").arg(out.absolutePath())});
+        return problems;
+    }
+    // Written beside the target and moved over it only when complete, so a failed build never
+    // leaves a half-written bank behind.
+    const QString partPath = out.absoluteFilePath() + QStringLiteral(".part");
+    QFile::remove(partPath);
+    const QString error = writeDatabase(partPath, chapters, documents);
+    if (!error.isEmpty()) {
+        QFile::remove(partPath);
+        problems.append({outPath, 0, QStringLiteral("写入题库失败：%1").arg(error)});
+        return problems;
+    }
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(partPath).toStdString(),
+                            QFile::encodeName(outPath).toStdString(), ec);
+    if (ec) {
+        QFile::remove(partPath);
+        problems.append(
+            {outPath, 0, QStringLiteral("无法写入题库文件：%1").arg(QString::fromStdString(ec.message()))});
+    }
+    return problems;
+}
+
+} // namespace drivoq::bankbuild
