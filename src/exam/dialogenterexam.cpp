@@ -1,0 +1,80 @@
+#include "exam/dialogenterexam.h"
+
+#include "app/framebar.h"
+#include "common/apptext.h"
+#include "common/twips.h"
+#include "controls/xpcheckbox.h"
+#include "controls/xpcmdbutton.h"
+#include "exam/examwidgets.h"
+#include "settings/modulutil.h"
+
+#include <QGroupBox>
+#include <QLabel>
+
+namespace drivoq {
+
+using namespace examui;
+
+DialogEnterExam::DialogEnterExam(const AppPaths& paths, QWidget* parent) : QDialog(parent), m_paths(paths)
+{
+    setObjectName(QStringLiteral("DialogEnterExam"));
+    setModal(true);
+    setFixedSize(twips(6030), twips(3645));
+    paintBackground(this, panelColour());
+
+    const QString caption = apptext::productTitle() + apptext::versionSuffix();
+    setWindowTitle(caption);
+    XPForm1 = new FrameBar(this); // the help button of this frame does nothing
+    XPForm1->setCaption(caption);
+
+    FrameShow = new QGroupBox(QStringLiteral("Drivoq说明"), this);
+    FrameShow->setObjectName(QStringLiteral("FrameShow"));
+    FrameShow->setGeometry(twipsRect(240, 600, 5535, 2295));
+    FrameShow->setFont(songti(9));
+    paintBackground(FrameShow, panelColour());
+
+    LabelShow = new QLabel(FrameShow);
+    LabelShow->setObjectName(QStringLiteral("LabelShow"));
+    LabelShow->setGeometry(twipsRect(120, 240, 5175, 1935));
+    LabelShow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelShow->setWordWrap(true);
+    LabelShow->setTextFormat(Qt::PlainText);
+    LabelShow->setFont(songti(11));
+    LabelShow->setText(labelText(ModulUtil(m_paths.settingsPath()).GetExamShow()));
+
+    CheckShow = new xpcheckbox(this);
+    CheckShow->setObjectName(QStringLiteral("CheckShow"));
+    CheckShow->setGeometry(twipsRect(240, 3000, 1455, 375));
+    CheckShow->setBackColor(panelColour());
+    CheckShow->setCaption(QStringLiteral("每次都提示"));
+    CheckShow->setFont(songti(9));
+
+    OKButton = new xpcmdbutton(this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(twipsRect(4560, 3000, 1215, 375));
+    OKButton->setCaption(QStringLiteral("进入考场"));
+    OKButton->setFont(songti(9));
+    connect(OKButton, &xpcmdbutton::Click, this, &QDialog::accept);
+
+    setTabOrder(OKButton, CheckShow);
+}
+
+void DialogEnterExam::showEvent(QShowEvent* event)
+{
+    // Centred on the screen: the exam window is not on screen yet.
+    centreOn(this, nullptr);
+    OKButton->setFocus();
+    QDialog::showEvent(event);
+}
+
+void DialogEnterExam::done(int result)
+{
+    // However the notice closes (button, Escape, the frame's close box), the choice is stored.
+    if (!m_stored) {
+        m_stored = true;
+        ModulUtil(m_paths.settingsPath()).SetShowDialog(CheckShow->Value() == 1);
+    }
+    QDialog::done(result);
+}
+
+} // namespace drivoq

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/apppaths.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QListWidget;
+
+namespace drivoq {
+
+class DialogPort;
+class FrameBar;
+class xpcmdbutton;
+
+/// The exam records window: lists the record log, newest first, and can clear it. A frameless
+/// dialog, meant to be shown modally over the main menu; emits unloaded() when it closes.
+class FormResult : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// `dialogs` answers the clear question; null means message boxes over this window.
+    explicit FormResult(const AppPaths& paths, QWidget* parent = nullptr, DialogPort* dialogs = nullptr);
+    ~FormResult() override;
+
+    FrameBar* XPForm1 = nullptr;
+    QListWidget* ListResult = nullptr;
+    xpcmdbutton* cmd_delete = nullptr;
+    xpcmdbutton* cmd_exit = nullptr;
+
+    void done(int result) override;
+
+Q_SIGNALS:
+    void unloaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void clearRecords();
+
+    AppPaths m_paths;
+    std::unique_ptr<DialogPort> m_ownDialogs;
+    DialogPort* m_dialogs = nullptr;
+    bool m_centred = false;
+    bool m_unloaded = false;
+};
+
+} // namespace drivoq
