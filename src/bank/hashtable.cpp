@@ -4,6 +4,7 @@
 #include "common/systemerror.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace drivoq {
 
@@ -22,13 +23,17 @@ constexpr int InvalidArgumentError = 5;
 
 // ---- HashValue ----
 
-HashValue::HashValue(QVariant plain) : m_plain(std::move(plain)) {}
+HashValue::HashValue(QVariant plain)
+{
+    if (plain.isValid())
+        m_plain = std::move(plain);
+}
 
 HashValue::HashValue(std::shared_ptr<SharedObject> object) : m_object(std::move(object)) {}
 
 bool HashValue::isEmpty() const
 {
-    return !m_object && !m_plain.isValid();
+    return !m_object && !m_plain;
 }
 
 bool HashValue::isObject() const
@@ -38,7 +43,7 @@ bool HashValue::isObject() const
 
 QVariant HashValue::plain() const
 {
-    return m_plain;
+    return m_plain ? *m_plain : QVariant();
 }
 
 std::shared_ptr<SharedObject> HashValue::object() const
@@ -48,9 +53,61 @@ std::shared_ptr<SharedObject> HashValue::object() const
 
 // ---- HashTable ----
 
+namespace {
+
+/// The single-byte form of a key that is not plain ASCII: its GBK text, of which the first n
+/// bytes count (n = number of characters).
+Q_NEVER_INLINE quint32 gbkHash(const QString& key)
+{
+    const QByteArray bytes = gbk::encode(key);
+    const qsizetype n = std::min(key.size(), bytes.size());
+    quint32 hash = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        hash ^= quint32(static_cast<unsigned char>(bytes[i])) << (8 * (i & 3));
+    return hash;
+}
+
+/// Byte i of the key goes to bit position 8 * (i mod 4) of word i div 4, and the words are
+/// combined by exclusive-or, so each byte can be folded in directly.
+inline quint32 hashOf(const QString& key)
+{
+    const QChar* chars = key.constData();
+    const qsizetype n = key.size();
+    quint32 hash = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c >= 0x80)
+            return gbkHash(key);
+        hash ^= quint32(c) << (8 * (i & 3));
+    }
+    return hash;
+}
+
+inline bool sameKey(const QString& stored, const QString& key)
+{
+    const qsizetype n = key.size();
+    return stored.size() == n &&
+           (stored.constData() == key.constData() ||
+            std::memcmp(stored.constData(), key.constData(), size_t(n) * sizeof(QChar)) == 0);
+}
+
+constexpr quint32 InitialIndexShift = 28; // 16 positions
+
+} // namespace
+
 HashTable::HashTable()
 {
     SetSize(1024, 2048, 1024);
+}
+
+HashTable::HashTable(qint32 hashSize, qint32 listSize, qint32 chunkSize, bool ignoreCase)
+    : m_ignoreCase(ignoreCase), m_hashSize(hashSize),
+      m_bucketMask((hashSize & (hashSize - 1)) == 0 ? quint32(hashSize) - 1 : 0), m_listSize(listSize),
+      m_chunkSize(chunkSize), m_heads(static_cast<size_t>(hashSize), 0),
+      m_tails(static_cast<size_t>(hashSize), 0), m_slots(1), m_plainValues(1),
+      m_index(size_t(1) << (32 - InitialIndexShift)), m_indexShift(InitialIndexShift)
+{
+    grow(listSize);
 }
 
 bool HashTable::IgnoreCase() const
@@ -79,56 +136,45 @@ void HashTable::SetSize(qint32 hashSize, qint32 listSize, qint32 chunkSize)
     *this = std::move(fresh);
 }
 
-HashTable::HashTable(qint32 hashSize, qint32 listSize, qint32 chunkSize, bool ignoreCase)
-    : m_ignoreCase(ignoreCase), m_hashSize(hashSize), m_listSize(listSize), m_chunkSize(chunkSize),
-      m_buckets(static_cast<size_t>(hashSize), 0), m_links(1), m_keys(1), m_values(1)
-{
-    grow(listSize);
-}
-
 void HashTable::grow(qint32 extra)
 {
     if (extra <= 0)
         return;
     const qint32 first = m_poolSize + 1;
-    const size_t newSize = static_cast<size_t>(m_poolSize) + 1 + static_cast<size_t>(extra);
-    // Reserve first: once all three arrays have room, nothing below can fail half-way.
-    m_links.reserve(newSize);
-    m_keys.reserve(newSize);
-    m_values.reserve(newSize);
-    m_links.resize(newSize);
-    m_keys.resize(newSize);
-    m_values.resize(newSize);
-
     const qint32 last = m_poolSize + extra;
+    const size_t size = static_cast<size_t>(last) + 1;
+    // Allocate first: once both arrays have room, nothing below can fail half-way.
+    m_slots.reserve(size);
+    m_plainValues.reserve(size);
+    m_slots.resize(size);
+    m_plainValues.resize(size);
+
     for (qint32 s = first; s < last; ++s)
-        m_links[s].next = s + 1;
-    m_links[last].next = m_freeHead;
+        m_slots[s].next = s + 1;
+    m_slots[last].next = m_freeHead;
     m_freeHead = first;
     m_poolSize = last;
 }
 
-quint32 HashTable::hashOf(const QString& key)
+void HashTable::growIndex()
 {
-    // Byte i of the key goes to bit position 8 * (i mod 4) of word i div 4; the words are
-    // combined by exclusive-or, so each byte can be folded in directly.
-    const QChar* chars = key.constData();
-    const qsizetype n = key.size();
-    quint32 hash = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = chars[i].unicode();
-        if (c >= 0x80) {
-            // Not plain ASCII: the single-byte form is the GBK text, of which the first n bytes count.
-            const QByteArray bytes = gbk::encode(key);
-            const qsizetype m = std::min(n, bytes.size());
-            hash = 0;
-            for (qsizetype j = 0; j < m; ++j)
-                hash ^= quint32(static_cast<unsigned char>(bytes[j])) << (8 * (j & 3));
-            return hash;
-        }
-        hash ^= quint32(c) << (8 * (i & 3));
+    std::vector<IndexEntry> index(m_index.size() * 2);
+    const quint32 mask = quint32(index.size()) - 1;
+    --m_indexShift;
+    for (const IndexEntry& entry : m_index) {
+        if (entry.slot == 0)
+            continue;
+        quint32 pos = home(entry.hash);
+        while (index[pos].slot != 0)
+            pos = (pos + 1) & mask;
+        index[pos] = entry;
     }
-    return hash;
+    m_index.swap(index);
+}
+
+quint32 HashTable::home(quint32 hash) const
+{
+    return (hash * 0x9E3779B1u) >> m_indexShift;
 }
 
 qint32 HashTable::hashCode(const QString& key)
@@ -138,6 +184,9 @@ qint32 HashTable::hashCode(const QString& key)
 
 qint32 HashTable::bucketFor(quint32 hash) const
 {
+    // For a power of two the mended remainder below is just the low bits (two's complement).
+    if (m_bucketMask != 0)
+        return static_cast<qint32>(hash & m_bucketMask);
     // The truncating remainder takes the sign of a negative hash code (a key whose GBK form has a
     // byte of 128 or more in position 3, 7, 11, ...); such a key goes to remainder + HashSize.
     qint32 bucket = static_cast<qint32>(hash) % m_hashSize;
@@ -146,98 +195,178 @@ qint32 HashTable::bucketFor(quint32 hash) const
     return bucket;
 }
 
-QString HashTable::normalisedKey(const QString& key) const
+const QString& HashTable::normalisedKey(const QString& key, QString& upper) const
 {
     if (key.isEmpty())
         throwInvalidKey();
-    return m_ignoreCase ? key.toUpper() : key;
+    if (!m_ignoreCase)
+        return key;
+    upper = key.toUpper();
+    return upper;
 }
 
 qint32 HashTable::bucketOf(const QString& key) const
 {
-    return bucketFor(hashOf(normalisedKey(key)));
+    QString upper;
+    return bucketFor(hashOf(normalisedKey(key, upper)));
 }
 
 qint32 HashTable::slotOf(const QString& key) const
 {
-    return find(normalisedKey(key)).slot;
+    QString upper;
+    return find(normalisedKey(key, upper)).slot;
 }
 
 HashTable::Lookup HashTable::find(const QString& key) const
 {
     Lookup result;
     result.hash = hashOf(key);
-    result.bucket = bucketFor(result.hash);
-    for (qint32 s = m_buckets[result.bucket]; s != 0; s = m_links[s].next) {
-        if (m_links[s].hash == result.hash && m_keys[s] == key) {
-            result.slot = s;
+    const quint32 mask = quint32(m_index.size()) - 1;
+    for (quint32 pos = home(result.hash);; pos = (pos + 1) & mask) {
+        const IndexEntry entry = m_index[pos];
+        if (entry.slot == 0) {
+            result.probe = pos;
             return result;
         }
-        result.prev = s;
+        if (entry.hash == result.hash && sameKey(m_slots[entry.slot].key, key)) {
+            result.slot = entry.slot;
+            result.probe = pos;
+            return result;
+        }
     }
-    return result;
 }
 
-qint32 HashTable::insert(const QString& key, const Lookup& where)
+qint32 HashTable::insert(const QString& key, Lookup where)
 {
+    if (2 * (size_t(m_count) + 1) > m_index.size()) {
+        growIndex();
+        const quint32 mask = quint32(m_index.size()) - 1;
+        where.probe = home(where.hash);
+        while (m_index[where.probe].slot != 0)
+            where.probe = (where.probe + 1) & mask;
+    }
     if (m_freeHead == 0)
         grow(m_chunkSize);
-    const qint32 slot = m_freeHead;
-    m_freeHead = m_links[slot].next;
-    m_links[slot] = Link{0, where.hash};
-    m_keys[slot] = key;
-    if (where.prev != 0)
-        m_links[where.prev].next = slot;
+    const qint32 s = m_freeHead;
+    Slot& slot = m_slots[s];
+    m_freeHead = slot.next;
+    const qint32 bucket = bucketFor(where.hash);
+    const qint32 tail = m_tails[bucket];
+    slot.key = key;
+    slot.next = 0;
+    slot.prev = tail;
+    slot.hash = where.hash;
+    if (tail != 0)
+        m_slots[tail].next = s;
     else
-        m_buckets[where.bucket] = slot;
+        m_heads[bucket] = s;
+    m_tails[bucket] = s;
+    m_index[where.probe] = IndexEntry{s, where.hash};
     ++m_count;
-    return slot;
+    return s;
+}
+
+void HashTable::unlink(const Lookup& where)
+{
+    const Slot& slot = m_slots[where.slot];
+    const qint32 bucket = bucketFor(slot.hash);
+    if (slot.prev != 0)
+        m_slots[slot.prev].next = slot.next;
+    else
+        m_heads[bucket] = slot.next;
+    if (slot.next != 0)
+        m_slots[slot.next].prev = slot.prev;
+    else
+        m_tails[bucket] = slot.prev;
+
+    // Take the slot out of the index, moving later entries of its probe run back (no tombstones).
+    const quint32 mask = quint32(m_index.size()) - 1;
+    quint32 hole = where.probe;
+    for (quint32 pos = (hole + 1) & mask; m_index[pos].slot != 0; pos = (pos + 1) & mask) {
+        const quint32 want = home(m_index[pos].hash);
+        // The entry may move into the hole unless its home lies cyclically in (hole, pos].
+        const bool staysPut = hole <= pos ? (hole < want && want <= pos) : (hole < want || want <= pos);
+        if (staysPut)
+            continue;
+        m_index[hole] = m_index[pos];
+        hole = pos;
+    }
+    m_index[hole] = IndexEntry{};
+}
+
+HashValue HashTable::valueAt(qint32 s) const
+{
+    const Slot& slot = m_slots[s];
+    if (slot.plain)
+        return HashValue(m_plainValues[s]);
+    return slot.object ? HashValue(slot.object) : HashValue();
+}
+
+void HashTable::store(qint32 s, const HashValue& value)
+{
+    Slot& slot = m_slots[s];
+    if (value.isObject()) {
+        slot.object = value.object();
+        if (slot.plain)
+            m_plainValues[s] = QVariant();
+        slot.plain = false;
+    } else {
+        slot.object.reset();
+        slot.plain = !value.isEmpty();
+        m_plainValues[s] = value.plain();
+    }
 }
 
 bool HashTable::Exists(const QString& key) const
 {
-    return find(normalisedKey(key)).slot != 0;
+    QString upper;
+    return find(normalisedKey(key, upper)).slot != 0;
 }
 
 void HashTable::Add(const QString& key, const HashValue& value)
 {
-    const QString k = normalisedKey(key);
+    QString upper;
+    const QString& k = normalisedKey(key, upper);
     const Lookup where = find(k);
     if (where.slot != 0)
         throw SystemError(KeyExistsError);
-    const qint32 slot = insert(k, where);
-    m_values[slot] = value;
+    store(insert(k, where), value);
 }
 
 HashValue HashTable::Item(const QString& key) const
 {
-    const qint32 slot = find(normalisedKey(key)).slot;
-    return slot != 0 ? m_values[slot] : HashValue();
+    QString upper;
+    const qint32 s = find(normalisedKey(key, upper)).slot;
+    return s != 0 ? valueAt(s) : HashValue();
 }
 
 void HashTable::setItem(const QString& key, const HashValue& value)
 {
-    const QString k = normalisedKey(key);
+    QString upper;
+    const QString& k = normalisedKey(key, upper);
     const Lookup where = find(k);
-    const qint32 slot = where.slot != 0 ? where.slot : insert(k, where);
-    m_values[slot] = value;
+    store(where.slot != 0 ? where.slot : insert(k, where), value);
 }
 
 void HashTable::Remove(const QString& key)
 {
-    const Lookup where = find(normalisedKey(key));
-    const qint32 slot = where.slot;
-    if (slot == 0)
+    QString upper;
+    const Lookup where = find(normalisedKey(key, upper));
+    if (where.slot == 0)
         throw SystemError(InvalidArgumentError);
-    if (where.prev != 0)
-        m_links[where.prev].next = m_links[slot].next;
-    else
-        m_buckets[where.bucket] = m_links[slot].next;
+    unlink(where);
     // The entry's key and value are released now; the slot itself waits on the free list.
-    m_keys[slot] = QString();
-    m_values[slot] = HashValue();
-    m_links[slot] = Link{m_freeHead, 0};
-    m_freeHead = slot;
+    Slot& slot = m_slots[where.slot];
+    slot.key = QString();
+    slot.object.reset();
+    if (slot.plain) {
+        m_plainValues[where.slot] = QVariant();
+        slot.plain = false;
+    }
+    slot.next = m_freeHead;
+    slot.prev = 0;
+    slot.hash = 0;
+    m_freeHead = where.slot;
     --m_count;
 }
 
@@ -255,9 +384,9 @@ QList<QString> HashTable::Keys() const
 {
     QList<QString> keys;
     keys.reserve(m_count);
-    for (qint32 head : m_buckets)
-        for (qint32 s = head; s != 0; s = m_links[s].next)
-            keys.append(m_keys[s]);
+    for (qint32 head : m_heads)
+        for (qint32 s = head; s != 0; s = m_slots[s].next)
+            keys.append(m_slots[s].key);
     return keys;
 }
 
@@ -265,9 +394,9 @@ QList<HashValue> HashTable::Values() const
 {
     QList<HashValue> values;
     values.reserve(m_count);
-    for (qint32 head : m_buckets)
-        for (qint32 s = head; s != 0; s = m_links[s].next)
-            values.append(m_values[s]);
+    for (qint32 head : m_heads)
+        for (qint32 s = head; s != 0; s = m_slots[s].next)
+            values.append(valueAt(s));
     return values;
 }
 

@@ -8,6 +8,7 @@
 
 #include <concepts>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace drivoq {
@@ -32,8 +33,9 @@ public:
     template <class T> std::shared_ptr<T> as() const { return std::dynamic_pointer_cast<T>(object()); }
 
 private:
-    QVariant m_plain;
+    // Most values are object references; an empty optional keeps their copies free of QVariant work.
     std::shared_ptr<SharedObject> m_object;
+    std::optional<QVariant> m_plain;
 };
 
 /// The program's keyed table: a chained hash table over a pooled array of slots.
@@ -77,41 +79,62 @@ public:
     qint32 chunkSize() const { return m_chunkSize; }
 
 private:
-    struct Link
+    struct Slot
     {
-        qint32 next = 0;  ///< next slot of the chain, or of the free list while the slot is free
-        quint32 hash = 0; ///< hash code of the slot's key, compared before the key itself
+        QString key;
+        std::shared_ptr<SharedObject> object;
+        qint32 next = 0;    ///< next slot of the chain, or of the free list while the slot is free
+        qint32 prev = 0;    ///< previous slot of the chain, 0 for a bucket's head
+        quint32 hash = 0;   ///< hash code of the key
+        bool plain = false; ///< the value is the plain value kept beside the slot
+    };
+    struct IndexEntry
+    {
+        qint32 slot = 0; ///< 0: free position
+        quint32 hash = 0;
     };
     struct Lookup
     {
         qint32 slot = 0;   ///< slot holding the key, 0 when not stored
-        qint32 prev = 0;   ///< slot before it in the chain; when not stored, the chain's last slot
-        qint32 bucket = 0; ///< bucket of the key
-        quint32 hash = 0;
+        quint32 hash = 0;  ///< hash code of the key
+        quint32 probe = 0; ///< index position of the slot, or the free position where it would go
     };
 
     HashTable(qint32 hashSize, qint32 listSize, qint32 chunkSize, bool ignoreCase);
 
-    QString normalisedKey(const QString& key) const;
+    const QString& normalisedKey(const QString& key, QString& upper) const;
     qint32 bucketFor(quint32 hash) const;
+    quint32 home(quint32 hash) const;
     Lookup find(const QString& key) const;
-    qint32 insert(const QString& key, const Lookup& where);
+    qint32 insert(const QString& key, Lookup where);
+    void unlink(const Lookup& where);
     void grow(qint32 extra);
-    static quint32 hashOf(const QString& key);
+    void growIndex();
+    HashValue valueAt(qint32 slot) const;
+    void store(qint32 slot, const HashValue& value);
 
     bool m_ignoreCase = false;
     qint32 m_hashSize = 0;
+    quint32 m_bucketMask = 0; ///< HashSize - 1 when HashSize is a power of two, else 0
     qint32 m_listSize = 0;
     qint32 m_chunkSize = 0;
     qint32 m_count = 0;
     qint32 m_freeHead = 0;
     qint32 m_poolSize = 0;
-    std::vector<qint32> m_buckets;
-    // The slot pool, kept as parallel arrays indexed by slot number: the chain links stay compact
-    // for walking, keys and values are touched only on a hash match.
-    std::vector<Link> m_links;
-    std::vector<QString> m_keys;
-    std::vector<HashValue> m_values;
+    // Bucket chains: first and last slot of each bucket (0 when empty). The tail lets a new key be
+    // linked at the end of its chain without walking it.
+    std::vector<qint32> m_heads;
+    std::vector<qint32> m_tails;
+    // The pool, slot 0 never used; plain values (rare: the program stores records) lie beside it so
+    // that the slots stay small.
+    std::vector<Slot> m_slots;
+    std::vector<QVariant> m_plainValues;
+    // Finding a key does not walk its bucket chain: decimal keys crowd into few buckets (the
+    // bucket depends on the first two characters only). An open-addressing index over the full
+    // hash code, at most half full, maps a key straight to its slot. It doubles as the table
+    // fills (no allocation per entry) and keeps its size until the table is rebuilt.
+    std::vector<IndexEntry> m_index;
+    quint32 m_indexShift = 28;
 };
 
 } // namespace drivoq
