@@ -414,7 +414,7 @@ SourceSet readSources(const QString& sourceDir)
     }
     for (int n = 1; n <= 10; ++n) {
         if (!chapterFiles.contains(QString::number(n)))
-            set.notes.append(QStringLiteral("%1: 没有第 %2 章（team_id %2）的题目文件 %3.txt")
+            set.notes.append(QStringLiteral("%1: 没有章节 team_id %2 的题目文件 %3.txt")
                                  .arg(sourceDir)
                                  .arg(n)
                                  .arg(n, 2, 10, QLatin1Char('0')));

@@ -1,0 +1,244 @@
+#include "bank/bankbuilder.h"
+#include "bank/bankcheck.h"
+#include "bank/questionbank.h"
+#include "bank/rtfpicture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace drivoq;
+using namespace drivoq::bankbuild;
+
+namespace {
+
+void writeText(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+}
+
+const QString kChapterOne = QStringLiteral("# 测试章节\n"
+                                           "team_id: 1\n"
+                                           "team_name: 绪论\n"
+                                           "---\n"
+                                           "id: 12\n"
+                                           "type: yesno\n"
+                                           "question: 红灯亮时可以通过。\n"
+                                           "answer: W\n"
+                                           "explain: 红灯禁止通行。\n"
+                                           "law: 第三十八条\n"
+                                           "---\n"
+                                           "id: 7\n"
+                                           "type: choice\n"
+                                           "question: 图中是什么标志？\n"
+                                           "option1: 警告\n"
+                                           "option2: 禁令\n"
+                                           "option3: 指示\n"
+                                           "answer: 2\n"
+                                           "picture: pictures/sign.png\n"
+                                           "---\n");
+
+const QString kChapterTwo = QStringLiteral("team_id: 2\r\n"
+                                           "team_name: 第一章\r\n"
+                                           "---\r\n"
+                                           "id: 3\r\n"
+                                           "type: yesno\r\n"
+                                           "question: 驾驶时可以接打电话。\r\n"
+                                           "answer: W\r\n");
+
+QImage samplePicture()
+{
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 0, qRgb(200, 20, 30));
+    image.setPixel(6, 4, qRgb(10, 20, 230));
+    return image;
+}
+
+QString questionExplain(const QString& bankPath, int id)
+{
+    const QString name = QUuid::createUuid().toString();
+    QString explain;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(bankPath);
+        db.open();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select question_explain || '|' || question_law from tab_question where "
+                                 "question_id = ?"));
+        q.addBindValue(id);
+        if (q.exec() && q.next())
+            explain = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return explain;
+}
+
+} // namespace
+
+class TestBankBuilder : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString makeSources(const QString& name, const QString& one, const QString& two)
+    {
+        const QString dir = m_dir.filePath(name);
+        writeText(dir + QStringLiteral("/01.txt"), one);
+        writeText(dir + QStringLiteral("/02.txt"), two);
+        QDir().mkpath(dir + QStringLiteral("/pictures"));
+        samplePicture().save(dir + QStringLiteral("/pictures/sign.png"));
+        return dir;
+    }
+
+private slots:
+    void noPictureValueIsExactly153Characters()
+    {
+        QCOMPARE(noPictureRtf().size(), 153);
+        QVERIFY(noPictureRtf().startsWith(QLatin1String("{\\rtf1")));
+        QVERIFY(!readFirstPicture(noPictureRtf()));
+    }
+
+    void choiceContentListsTheOptions()
+    {
+        SourceQuestion q;
+        q.question = QStringLiteral("图中是什么标志？");
+        q.options = {QStringLiteral("警告"), QStringLiteral("禁令"), QStringLiteral("指示")};
+        QCOMPARE(questionContent(q), QStringLiteral("图中是什么标志？\r1、警告\r2、禁令\r3、指示"));
+        q.options.clear();
+        QCOMPARE(questionContent(q), QStringLiteral("图中是什么标志？"));
+    }
+
+    void buildThenReadBack()
+    {
+        const QString src = makeSources(QStringLiteral("good"), kChapterOne, kChapterTwo);
+        const SourceSet sources = readSources(src);
+        QVERIFY2(sources.problems.isEmpty(), qPrintable(sources.problems.value(0).toString()));
+        QCOMPARE(sources.notes.size(), 8); // chapters 3 to 10 have no file
+
+        const QString out = m_dir.filePath(QStringLiteral("good.dat"));
+        const auto problems = writeBank(out, sources.chapters, src, loadBitmapPicture);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).toString()));
+        QVERIFY(!QFile::exists(out + QStringLiteral(".part")));
+
+        const QuestionBank bank(out);
+        const auto chapters = bank.chapters();
+        QCOMPARE(chapters.size(), 2);
+        QCOMPARE(chapters[0].teamId, QStringLiteral("1"));
+        QCOMPARE(chapters[1].teamName, QStringLiteral("第一章"));
+
+        const auto rows = bank.questions(QStringLiteral("1"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].id, qint16(12));
+        QCOMPARE(rows[0].questionType, true);
+        QCOMPARE(rows[0].answer, QStringLiteral("W"));
+        QCOMPARE(rows[0].image, noPictureRtf());
+        QCOMPARE(rows[1].id, qint16(7));
+        QCOMPARE(rows[1].questionType, false);
+        QCOMPARE(rows[1].content, QStringLiteral("图中是什么标志？\r1、警告\r2、禁令\r3、指示"));
+        QCOMPARE(questionExplain(out, 12), QStringLiteral("红灯禁止通行。|第三十八条"));
+        QCOMPARE(bank.questions(QStringLiteral("2")).value(0).content,
+                 QStringLiteral("驾驶时可以接打电话。"));
+
+        // The picture comes back pixel for pixel, at its own size (15 twips to a pixel).
+        QVERIFY(
+            rows[1].image.contains(QLatin1String("\\pict\\pngblip\\picw7\\pich5\\picwgoal105\\pichgoal75")));
+        const auto picture = readFirstPicture(rows[1].image);
+        QVERIFY(picture);
+        QCOMPARE(picture->goalTwips, QSize(105, 75));
+        QCOMPARE(picture->image.convertToFormat(QImage::Format_RGB32), samplePicture());
+
+        // The checker reads the same bank: too few chapters and questions, but nothing else wrong.
+        const auto check = bankcheck::checkBank(out);
+        QCOMPARE(check.figures.pictures, 1);
+        QCOMPARE(check.figures.wrong, 2);
+        QCOMPARE(check.figures.choiceAnswers[1], 1);
+        QVERIFY(!check.problems.isEmpty());
+        for (const QString& p : check.problems)
+            QVERIFY2(p.contains(QStringLiteral("少于")) || p.contains(QStringLiteral("缺少章节")),
+                     qPrintable(p));
+    }
+
+    void failedBuildKeepsTheOldBank()
+    {
+        const QString src = makeSources(QStringLiteral("keep"), kChapterOne, kChapterTwo);
+        const QString out = m_dir.filePath(QStringLiteral("keep.dat"));
+        QVERIFY(writeBank(out, readSources(src).chapters, src, loadBitmapPicture).isEmpty());
+        const QByteArray before = [&] {
+            QFile f(out);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        QFile(src + QStringLiteral("/pictures/sign.png")).resize(10);
+        const auto problems = writeBank(out, readSources(src).chapters, src, loadBitmapPicture);
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(problems[0].line, 19);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void sourceProblem_data()
+    {
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("expected");
+
+        auto replaced = [](const char* from, const char* to) {
+            return QString(kChapterOne).replace(QString::fromUtf8(from), QString::fromUtf8(to));
+        };
+        QTest::addRow("unknown key") << replaced("law:", "lwa:")
+                                     << QStringLiteral("01.txt:10: 不认识的键“lwa”");
+        QTest::addRow("bad yes/no answer")
+            << replaced("answer: W", "answer: 否") << QStringLiteral("01.txt:8: 答案“否”应为 R/W");
+        QTest::addRow("bad choice answer")
+            << replaced("answer: 2", "answer: 4") << QStringLiteral("01.txt:18: 答案“4”应为 1/2/3");
+        QTest::addRow("id out of range") << replaced("id: 12", "id: 40000")
+                                         << QStringLiteral("01.txt:5: 题号“40000”应为 1 到 32767 的整数");
+        QTest::addRow("missing option")
+            << replaced("option3: 指示\n", "") << QStringLiteral("01.txt:12: 这条记录缺少“option3:”");
+        QTest::addRow("option on yes/no") << replaced("answer: W", "answer: W\noption1: 是")
+                                          << QStringLiteral("01.txt:9: 判断题（yesno）不能有选项 option1");
+        QTest::addRow("unknown type") << replaced("type: yesno", "type: judge")
+                                      << QStringLiteral("01.txt:6: 题型“judge”应为 yesno 或 choice");
+        QTest::addRow("repeated key")
+            << replaced("law: 第三十八条", "question: 又一题")
+            << QStringLiteral("01.txt:10: 键“question”在这条记录里重复（第 7 行已有）");
+        QTest::addRow("line without colon")
+            << replaced("---\nid: 7", "---\nid 7") << QStringLiteral("01.txt:12: 应为“键: 值”");
+        QTest::addRow("id used in another chapter")
+            << replaced("id: 12", "id: 3") << QStringLiteral("02.txt:4: 题号 3 已在 ");
+        QTest::addRow("team_id not matching the file")
+            << replaced("team_id: 1", "team_id: 3")
+            << QStringLiteral("01.txt:2: team_id 3 与文件名 01.txt 不符");
+        QTest::addRow("header after records") << replaced("law: 第三十八条", "team_name: 又一章")
+                                              << QStringLiteral("01.txt:10: “team_name:”只能写在文件开头");
+        QTest::addRow("missing picture")
+            << replaced("sign.png", "none.png") << QStringLiteral("01.txt:19: 找不到图片文件");
+    }
+    void sourceProblem()
+    {
+        QFETCH(QString, one);
+        QFETCH(QString, expected);
+        const QString src = makeSources(
+            QStringLiteral("bad-%1").arg(QString::fromLatin1(QTest::currentDataTag())), one, kChapterTwo);
+        const SourceSet sources = readSources(src);
+        QVERIFY(!sources.problems.isEmpty());
+        const QString text = sources.problems[0].toString();
+        QVERIFY2(text.startsWith(QDir(src).filePath(expected.left(expected.indexOf(QLatin1Char(' '))))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(expected.mid(expected.indexOf(QLatin1Char(' ')) + 1)), qPrintable(text));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBankBuilder)
+#include "test_bankbuilder.moc"
