@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 namespace drivoq {
@@ -49,8 +50,8 @@ QImage readWithQt(QByteArrayView bytes, const char* format)
         return {};
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || !sizeAcceptable(size.width(), size.height()))
+    const QSize size = reader.size(); // a top-down BMP reports a negative height
+    if (!sizeAcceptable(std::abs(qint64(size.width())), std::abs(qint64(size.height()))))
         return {};
     QImage image;
     if (!reader.read(&image))
@@ -339,8 +340,6 @@ struct Pict
 QImage decodeDeviceBits(const Pict& p)
 {
     const QByteArrayView d = p.data;
-    if (parseDibHeader(d))
-        return decodePackedDib(d); // some writers put a full DIB here
     const qint64 bits = p.bitsPixel * std::max<qint64>(1, p.planes);
     if (!sizeAcceptable(p.picw, p.pich))
         return {};
@@ -402,6 +401,8 @@ Decoded decodeData(const Pict& p)
     case Label::Dib:
         return {decodePackedDib(d), Source::Dib};
     case Label::DeviceBits:
+        if (parseDibHeader(d)) // some writers put a packed DIB here
+            return {decodePackedDib(d), Source::Dib};
         return {decodeDeviceBits(p), Source::DeviceBits};
     default:
         return {};

@@ -56,6 +56,10 @@ inline constexpr qint64 kMaxImagePixels = 4096LL * 4096LL;
 /// inside ignorable destinations other than \shppict and \shpinst, and shape properties other
 /// than "pib", are not shown. Broken or oversized input gives nothing; it never throws.
 std::optional<RtfPicture> readFirstPicture(QByteArrayView rtf);
+inline std::optional<RtfPicture> readFirstPicture(const QByteArray& rtf)
+{
+    return readFirstPicture(QByteArrayView(rtf));
+}
 
 /// Same, for a document held as text. RTF is 7-bit text except for \binN data; text read back
 /// from a database keeps raw bytes as the characters U+0000 to U+00FF, which are turned back
@@ -65,5 +69,9 @@ std::optional<RtfPicture> readFirstPicture(const QString& rtf);
 /// Every picture of the document that decodes, in document order, at most maxCount of them,
 /// chosen by the same rules as readFirstPicture.
 QList<RtfPicture> readPictures(QByteArrayView rtf, qsizetype maxCount);
+inline QList<RtfPicture> readPictures(const QByteArray& rtf, qsizetype maxCount)
+{
+    return readPictures(QByteArrayView(rtf), maxCount);
+}
 
 } // namespace drivoq
