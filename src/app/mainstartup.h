@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace drivoq {
+
+/// One value of the per-user settings store, as it is written.
+struct StoredValue
+{
+    QString name;
+    QString value;
+
+    bool operator==(const StoredValue&) const = default;
+};
+
+/// The main window's geometry as the four values written at every start: "MainLeft", "MainTop",
+/// "MainWidth" and "MainHeight" in that order, each the decimal text of a number of twips.
+QList<StoredValue> mainGeometryValues(const QRect& geometryPixels);
+
+/// Writes the geometry into group "Settings" of the store, unless the window is minimised.
+void writeMainGeometry(QSettings& store, const QRect& geometryPixels, bool minimised);
+
+/// The per-user settings store of the program ("OmbrixDrivoq"): an INI file in the user's
+/// configuration folder.
+std::unique_ptr<QSettings> openUserSettings();
+
+} // namespace drivoq
