@@ -1,12 +1,39 @@
+#include "app/appsetup.h"
+#include "app/formmain.h"
+#include "app/frmsplash.h"
+#include "app/messageboxport.h"
+#include "app/singleinstance.h"
+#include "common/apppaths.h"
+
 #include <QApplication>
-#include <QLabel>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
+    drivoq::prepareApplication();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("OmbrixDrivoq"));
-    QLabel window(QStringLiteral("OmbrixDrivoq个人版 V2.0"));
-    window.resize(460, 470);
-    window.show();
-    return QApplication::exec();
+    drivoq::setupApplication(app);
+
+    const drivoq::AppPaths paths{QCoreApplication::applicationDirPath()};
+    drivoq::MessageBoxPort dialogs;
+    std::unique_ptr<drivoq::FormMain> mainMenu;
+
+    drivoq::frmSplash splash;
+    QObject::connect(&splash, &drivoq::frmSplash::handedOver, &app, [&] {
+        mainMenu = std::make_unique<drivoq::FormMain>(paths, dialogs,
+                                                      drivoq::SingleInstanceGuard::defaultLockPath());
+        if (!mainMenu->load()) {
+            // Another copy is running: this one ends without showing its main menu.
+            QCoreApplication::exit(0);
+            return;
+        }
+        mainMenu->show();
+    });
+    splash.show();
+    splash.start();
+
+    const int status = QApplication::exec();
+    mainMenu.reset();
+    return status;
 }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Makes the PNGs in this folder from their SVG sources (drawn at twice the window size, so they
+# stay sharp on high-density screens). Needs Qt 6 Svg development files and the Noto CJK fonts.
+set -euo pipefail
+cd "$(dirname "$0")"
+tool=$(mktemp -d)/svg2png
+g++ -std=c++20 -fPIC svg2png.cpp $(pkg-config --cflags --libs Qt6Svg Qt6Gui Qt6Core) -o "$tool"
+export QT_QPA_PLATFORM=offscreen
+for name in splash mainpic banner aboutbanner; do
+    "$tool" "$name.svg" "$name.png" 2
+done
+"$tool" drivoq.svg drivoq.png 1
+"$tool" drivoq.svg drivoq-48.png 0.1875
+rm -rf "$(dirname "$tool")"

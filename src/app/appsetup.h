@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class QApplication;
+
+namespace drivoq {
+
+/// Settings that must be made before the QApplication object exists (high-DPI scaling).
+void prepareApplication();
+
+/// The program's application-wide set-up: its name, Qt's own Chinese texts (standard buttons of
+/// message boxes), "宋体" mapped to a Simplified Chinese font, the standard control font
+/// "宋体" 9 pt and the program icon.
+void setupApplication(QApplication& app);
+
+/// One of the program's pictures (splash.png, mainpic.png, banner.png, aboutbanner.png,
+/// drivoq.png), drawn at twice its size in the window for sharp high-density screens.
+QPixmap artPixmap(const QString& name);
+
+/// The fonts that stand in for "宋体" (SimSun): Simplified Chinese glyph forms.
+QStringList songtiSubstitutes();
+
+} // namespace drivoq

@@ -1,0 +1,267 @@
+#include "app/formmain.h"
+
+#include "about/frmabout.h"
+#include "app/appsetup.h"
+#include "app/framebar.h"
+#include "app/mainstartup.h"
+#include "app/picturebox.h"
+#include "common/apptext.h"
+#include "common/dialogport.h"
+#include "common/twips.h"
+#include "controls/xpcmdbutton.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSettings>
+
+namespace drivoq {
+
+namespace {
+
+const QColor panelColour(236, 233, 216);
+
+} // namespace
+
+FormMain::FormMain(const AppPaths& paths, DialogPort& dialogs, const QString& lockPath, QWidget* parent)
+    : QWidget(parent), m_paths(paths), m_dialogs(dialogs), m_guard(lockPath), m_helpOpener(&showHelp),
+      m_urlLauncher([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
+      m_settingsFactory(&openUserSettings), m_endProgram([] { QCoreApplication::exit(0); })
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setFixedSize(twips(6900), twips(7065));
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, panelColour);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    XPForm1 = new FrameBar(this);
+    XPForm1->setObjectName(QStringLiteral("XPForm1"));
+    connect(XPForm1, &FrameBar::helpRequested, this, &FormMain::openHelp);
+
+    Image1 = new PictureBox(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(artPixmap(QStringLiteral("mainpic.png")));
+    Image1->setAccessibleName(QStringLiteral("道路与信号灯"));
+    Image1->setGeometry(twipsRect(3840, 1080, 1950, 4200));
+
+    Image2 = new PictureBox(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(artPixmap(QStringLiteral("banner.png")));
+    Image2->setClickable(true);
+    Image2->setCursor(Qt::PointingHandCursor);
+    Image2->setAccessibleName(QStringLiteral("访问 Ombrix 网站"));
+    Image2->setToolTip(frmAbout::makerUrl().toString());
+    Image2->setGeometry(twipsRect(3240, 6600, 3360, 285));
+    connect(Image2, &PictureBox::clicked, this, &FormMain::openBannerLink);
+
+    cmd_tran = makeButton("cmd_tran", QStringLiteral("章 节 练 习"), 720, 840);
+    cmd_exam = makeButton("cmd_exam", QStringLiteral("全 真 考 场"), 720, 1800);
+    cmd_result = makeButton("cmd_result", QStringLiteral("成 绩 查 询"), 720, 2760);
+    xpcmdbutton1 = makeButton("xpcmdbutton1", QStringLiteral("参 数 设 置"), 720, 3720);
+    cmd_about = makeButton("cmd_about", QStringLiteral("关 于 我 们"), 720, 4680);
+    cmd_exit = makeButton("cmd_exit", QStringLiteral("退出系统"), 4680, 5760);
+    cmd_info = makeButton("cmd_info", QStringLiteral("交 通 资 源"), 3120, 0);
+    cmd_law = makeButton("cmd_law", QStringLiteral("交 通 法 规"), 4800, 0);
+    // Kept for completeness of the menu but never offered in this version.
+    cmd_info->hide();
+    cmd_law->hide();
+
+    connect(cmd_tran, &xpcmdbutton::Click, this, &FormMain::openPractice);
+    connect(cmd_exam, &xpcmdbutton::Click, this, &FormMain::openExam);
+    connect(cmd_result, &xpcmdbutton::Click, this, &FormMain::openResults);
+    connect(xpcmdbutton1, &xpcmdbutton::Click, this, &FormMain::openSettings);
+    connect(cmd_about, &xpcmdbutton::Click, this, &FormMain::openAbout);
+    connect(cmd_exit, &xpcmdbutton::Click, this, &FormMain::exitProgram);
+    connect(cmd_info, &xpcmdbutton::Click, this, &FormMain::notProvided);
+    connect(cmd_law, &xpcmdbutton::Click, this, &FormMain::notProvided);
+
+    setTabOrder(cmd_tran, cmd_exam);
+    setTabOrder(cmd_exam, cmd_result);
+    setTabOrder(cmd_result, xpcmdbutton1);
+    setTabOrder(xpcmdbutton1, cmd_about);
+    setTabOrder(cmd_about, cmd_exit);
+    setTabOrder(cmd_exit, Image2);
+    XPForm1->raise();
+    cmd_tran->setFocus();
+}
+
+FormMain::~FormMain() = default;
+
+xpcmdbutton* FormMain::makeButton(const char* name, const QString& caption, int left, int top)
+{
+    auto* button = new xpcmdbutton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setCaption(caption);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    button->setFont(font);
+    button->setGeometry(twipsRect(left, top, 1935, 615));
+    return button;
+}
+
+bool FormMain::load()
+{
+    m_helpFile = m_paths.helpPath();
+
+    closeStrayWindows();
+
+    // The window always opens centred on the screen; that place is what gets recorded.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    if (std::unique_ptr<QSettings> store = m_settingsFactory())
+        writeMainGeometry(*store, frameGeometry(), isMinimized());
+
+    if (!m_guard.acquire()) {
+        m_dialogs.inform(QStringLiteral("Drivoq已经在运行中了！"), apptext::appTitle());
+        return false;
+    }
+
+    init();
+    // From now on F1 in any window of the program opens the help.
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void FormMain::init()
+{
+    const QString title = apptext::productTitle() + apptext::versionSuffix();
+    setWindowTitle(title + apptext::companySuffix());
+    XPForm1->setCaption(title);
+    // The frame bar names the window after its own caption; the window keeps its full title.
+    setWindowTitle(title + apptext::companySuffix());
+    setAccessibleName(windowTitle());
+}
+
+void FormMain::closeStrayWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible() && window->windowType() != Qt::Desktop)
+            window->close();
+    }
+}
+
+void FormMain::setWorkWindow(WorkWindow role, QWidget* window)
+{
+    switch (role) {
+    case WorkWindow::Exam:
+        m_exam = window;
+        break;
+    case WorkWindow::Practice:
+        m_practice = window;
+        break;
+    case WorkWindow::Records:
+        m_records = window;
+        break;
+    }
+}
+
+QWidget* FormMain::workWindow(WorkWindow role) const
+{
+    switch (role) {
+    case WorkWindow::Exam:
+        return m_exam;
+    case WorkWindow::Practice:
+        return m_practice;
+    case WorkWindow::Records:
+        return m_records;
+    }
+    return nullptr;
+}
+
+void FormMain::closeWorkWindow(WorkWindow role)
+{
+    // Closing a window that is not loaded does nothing.
+    if (QWidget* window = workWindow(role))
+        window->close();
+}
+
+void FormMain::closeWorkWindows()
+{
+    closeWorkWindow(WorkWindow::Exam);
+    closeWorkWindow(WorkWindow::Practice);
+    closeWorkWindow(WorkWindow::Records);
+}
+
+void FormMain::notProvided()
+{
+    m_dialogs.inform(QStringLiteral("此版本暂时不提供。"));
+}
+
+void FormMain::openPractice()
+{
+    notProvided();
+}
+
+void FormMain::openExam()
+{
+    notProvided();
+}
+
+void FormMain::openResults()
+{
+    notProvided();
+}
+
+void FormMain::openSettings()
+{
+    notProvided();
+}
+
+void FormMain::openAbout()
+{
+    frmAbout about(m_helpFile, m_dialogs, this);
+    about.setHelpOpener(m_helpOpener);
+    about.setUrlLauncher(m_urlLauncher);
+    about.exec();
+}
+
+void FormMain::openBannerLink()
+{
+    frmAbout::openUrl(m_dialogs, m_urlLauncher);
+}
+
+void FormMain::openHelp()
+{
+    if (m_helpFile.isEmpty() || !m_helpOpener)
+        return;
+    QWidget* owner = QApplication::activeWindow();
+    m_helpOpener(owner ? owner : this, m_helpFile, QString());
+}
+
+void FormMain::exitProgram()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    closeWorkWindows();
+    hide();
+    if (m_endProgram)
+        m_endProgram();
+}
+
+bool FormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                openHelp();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormMain::closeEvent(QCloseEvent* event)
+{
+    // Closing the main menu (its frame's close button) ends the program like cmd_exit.
+    event->accept();
+    exitProgram();
+}
+
+} // namespace drivoq
