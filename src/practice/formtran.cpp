@@ -1,0 +1,426 @@
+#include "practice/formtran.h"
+
+#include "app/framebar.h"
+#include "app/messageboxport.h"
+#include "common/apptext.h"
+#include "common/twips.h"
+#include "controls/picturearea.h"
+#include "controls/xpcmdbutton.h"
+#include "practice/answerkeys.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace drivoq {
+
+namespace {
+
+const QColor panelColour(236, 233, 216);
+const QColor chosenNodeColour(10, 36, 106);
+constexpr int markSize = 21;
+constexpr int keyRole = Qt::UserRole;
+
+QFont controlFont(qreal pointSize = 9, bool bold = false)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+/// The panel colour. Controls that lie on a frame let the frame show through, so that the
+/// style's own shading of the frame does not leave lighter boxes around them.
+void paintPanel(QWidget* widget, bool fill = false)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, panelColour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(fill);
+}
+
+/// Question texts break lines with carriage returns (optionally followed by line feeds).
+QString displayText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+/// Lets the chapter tree choose its current node from the keyboard, as a click does.
+class TreeKeys : public QObject
+{
+public:
+    TreeKeys(QTreeWidget* tree, std::function<void(QTreeWidgetItem*)> choose)
+        : QObject(tree), m_tree(tree), m_choose(std::move(choose))
+    {
+        tree->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_tree && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+                m_tree->currentItem()) {
+                m_choose(m_tree->currentItem());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeWidget* m_tree;
+    std::function<void(QTreeWidgetItem*)> m_choose;
+};
+
+} // namespace
+
+FormTran::FormTran(const AppPaths& paths, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_ownDialogs(std::make_unique<MessageBoxPort>(this)),
+      m_dialogs(m_ownDialogs.get()), m_logic(std::make_unique<PracticeLogic>(paths, *m_dialogs))
+{
+    load();
+}
+
+FormTran::FormTran(const AppPaths& paths, DialogPort& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_dialogs(&dialogs),
+      m_logic(std::make_unique<PracticeLogic>(paths, *m_dialogs))
+{
+    load();
+}
+
+FormTran::~FormTran() = default;
+
+QPixmap FormTran::markPixmap(bool right, qreal devicePixelRatio)
+{
+    const int side = qCeil(markSize * devicePixelRatio);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(panelColour);
+
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF face(1.5, 1.5, markSize - 3, markSize - 3);
+    QRadialGradient shine(QPointF(8, 7), 11);
+    shine.setColorAt(0, QColor(255, 246, 150));
+    shine.setColorAt(1, QColor(246, 196, 0));
+    p.setBrush(shine);
+    p.setPen(QPen(QColor(150, 100, 0), 1.0));
+    p.drawEllipse(face);
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 40, 0));
+    p.drawEllipse(QPointF(7.5, 8.0), 1.4, 1.8);
+    p.drawEllipse(QPointF(13.5, 8.0), 1.4, 1.8);
+
+    QPainterPath mouth;
+    if (right) {
+        mouth.moveTo(6.0, 12.0);
+        mouth.quadTo(10.5, 17.5, 15.0, 12.0);
+    } else {
+        mouth.moveTo(6.5, 15.5);
+        mouth.quadTo(10.5, 11.5, 14.5, 15.5);
+    }
+    p.setPen(QPen(QColor(60, 40, 0), 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(mouth);
+    return pixmap;
+}
+
+void FormTran::load()
+{
+    setObjectName(QStringLiteral("FormTran"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twips(9645), twips(7365));
+    buildControls();
+
+    m_frameBar = new FrameBar(this);
+    m_frameBar->setCaption(apptext::productTitle() + apptext::versionSuffix() +
+                           apptext::examPracticeSuffix() + apptext::companySuffix());
+    makeFrameless(this);
+    m_answerKeys = new AnswerKeys(this, {m_options[0], m_options[1], m_options[2]}, this);
+    setWindowTitle(apptext::productTitle() + apptext::versionSuffix() + apptext::practiceSuffix() +
+                   apptext::companySuffix());
+
+    m_logic->Load();
+    buildChapterTree();
+    render();
+}
+
+void FormTran::buildControls()
+{
+    paintPanel(this, true);
+    setFont(controlFont());
+
+    auto makeButton = [this](const char* name, const QString& caption, const QRect& place) {
+        auto* button = new xpcmdbutton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setCaption(caption);
+        button->setFont(controlFont());
+        button->setGeometry(place);
+        return button;
+    };
+    auto makeLabel = [](QWidget* parent, const char* name, const QRect& place) {
+        auto* label = new QLabel(parent);
+        label->setObjectName(QLatin1String(name));
+        label->setGeometry(place);
+        paintPanel(label);
+        return label;
+    };
+    auto makeFrame = [this](const char* name, const QString& caption, const QRect& place) {
+        auto* frame = new QGroupBox(caption, this);
+        frame->setObjectName(QLatin1String(name));
+        frame->setGeometry(place);
+        paintPanel(frame);
+        return frame;
+    };
+
+    // Chapter list, created first so that it comes first in the tab order.
+    m_frameList = makeFrame("FrameList", QStringLiteral("章节目录"), twipsRect(120, 600, 2055, 6375));
+    m_treeView = new QTreeWidget(m_frameList);
+    m_treeView->setObjectName(QStringLiteral("TreeView"));
+    m_treeView->setGeometry(twipsRect(120, 240, 1815, 4695));
+    m_treeView->setHeaderHidden(true);
+    m_treeView->setColumnCount(1);
+    m_treeView->setRootIsDecorated(true);
+    m_treeView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_treeView->setIndentation(16);
+    connect(m_treeView, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { onNodeClicked(item); });
+    new TreeKeys(m_treeView, [this](QTreeWidgetItem* item) { onNodeClicked(item); });
+    m_label1 = makeLabel(m_frameList, "Label1", twipsRect(120, 5160, 1815, 375));
+    m_labelNumQuest = makeLabel(m_frameList, "LabelNumQuest", twipsRect(120, 5640, 1815, 495));
+
+    // Question area: the text, with the picture area over its lower part.
+    m_frameContent = makeFrame("FrameContent", QStringLiteral("题目内容"), twipsRect(2280, 600, 5415, 5055));
+    m_textContent = new QLabel(m_frameContent);
+    m_textContent->setObjectName(QStringLiteral("TextContent"));
+    m_textContent->setGeometry(twipsRect(120, 240, 5160, 4680));
+    m_textContent->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_textContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_textContent->setWordWrap(true);
+    m_textContent->setMargin(4);
+    m_textContent->setTextFormat(Qt::PlainText);
+    m_textContent->setFont(controlFont(12));
+    {
+        QPalette palette = m_textContent->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        m_textContent->setPalette(palette);
+        m_textContent->setAutoFillBackground(true);
+    }
+    m_richTextBoxPic = new PictureArea(m_frameContent);
+    m_richTextBoxPic->setObjectName(QStringLiteral("RichTextBoxPic"));
+    m_richTextBoxPic->setGeometry(twipsRect(600, 3240, 2415, 1575));
+    m_richTextBoxPic->raise();
+    m_richTextBoxPic->hide();
+
+    // Answer area with the marks; the options lie over it.
+    m_frameAnswer = makeFrame("FrameAnswer", QStringLiteral("答题区域"), twipsRect(2280, 5760, 5415, 1215));
+    const qreal ratio = qApp->devicePixelRatio();
+    m_pictureR = makeLabel(m_frameAnswer, "PictureR", QRect());
+    m_pictureR->setPixmap(markPixmap(true, ratio));
+    m_pictureR->setGeometry(QRect(QPoint(twips(3720), twips(550)), QSize(markSize, markSize)));
+    m_pictureR->hide();
+    m_pictureW = makeLabel(m_frameAnswer, "PictureW", QRect());
+    m_pictureW->setPixmap(markPixmap(false, ratio));
+    m_pictureW->setGeometry(m_pictureR->geometry());
+    m_pictureW->hide();
+    m_labelIsRight = makeLabel(m_frameAnswer, "LabelIsRight", twipsRect(3840, 600, 1335, 375));
+    m_labelResult = makeLabel(m_frameAnswer, "LabelResult", twipsRect(1920, 960, 735, 135));
+    m_labelIsRight->lower();
+    m_labelResult->lower();
+
+    m_optionGroup = new QButtonGroup(this);
+    m_optionGroup->setExclusive(true);
+    for (int i = 0; i < 3; ++i) {
+        auto* option = new QRadioButton(this);
+        option->setObjectName(QStringLiteral("OptionAnawer%1").arg(i));
+        option->setGeometry(twipsRect(2520 + 1200 * i, 6240, 1095, 495));
+        option->setFont(controlFont(9, true));
+        paintPanel(option);
+        option->raise();
+        m_optionGroup->addButton(option, i);
+        m_options[std::size_t(i)] = option;
+    }
+    connect(m_optionGroup, &QButtonGroup::idClicked, this, &FormTran::onOptionClicked);
+
+    m_checkDisplayResult = new QCheckBox(QStringLiteral("显示答案"), this);
+    m_checkDisplayResult->setObjectName(QStringLiteral("CheckDisplayResult"));
+    m_checkDisplayResult->setGeometry(twipsRect(8040, 2400, 1095, 375));
+    paintPanel(m_checkDisplayResult);
+    m_checkIsRight = new QCheckBox(QStringLiteral("自动判错"), this);
+    m_checkIsRight->setObjectName(QStringLiteral("CheckIsRight"));
+    m_checkIsRight->setGeometry(twipsRect(8040, 2880, 1095, 375));
+    paintPanel(m_checkIsRight);
+    connect(m_checkIsRight, &QCheckBox::clicked, this, [this](bool ticked) {
+        m_logic->setCheckIsRight(ticked);
+        render();
+    });
+    connect(m_checkDisplayResult, &QCheckBox::clicked, this, [this](bool ticked) {
+        m_logic->setCheckDisplayResult(ticked);
+        render();
+    });
+
+    m_cmdStart = makeButton("cmd_start", QStringLiteral("重新开始"), twipsRect(7920, 720, 1215, 495));
+    m_cmdReturn = makeButton("cmd_return", QStringLiteral("返回"), twipsRect(7920, 1440, 1215, 495));
+    m_cmdPrevT = makeButton("cmd_prevT", QStringLiteral("上一题"), twipsRect(7920, 5880, 1215, 495));
+    m_cmdNextT = makeButton("cmd_nextT", QStringLiteral("下一题"), twipsRect(7920, 6480, 1215, 495));
+    connect(m_cmdStart, &xpcmdbutton::Click, this, [this] {
+        m_logic->RestartChapter();
+        render();
+    });
+    connect(m_cmdReturn, &xpcmdbutton::Click, this, &QWidget::close);
+    connect(m_cmdPrevT, &xpcmdbutton::Click, this, [this] {
+        m_logic->PrevQuestion();
+        render();
+    });
+    connect(m_cmdNextT, &xpcmdbutton::Click, this, [this] {
+        m_logic->NextQuestion();
+        render();
+    });
+
+    // Two chapter buttons of the design that the practice never shows.
+    m_cmdPrevZ = new QPushButton(QStringLiteral("上一章"), this);
+    m_cmdPrevZ->setObjectName(QStringLiteral("cmd_prevZ"));
+    m_cmdPrevZ->setGeometry(twipsRect(7920, 3600, 1215, 495));
+    m_cmdPrevZ->hide();
+    m_cmdNextZ = new QPushButton(QStringLiteral("下一章"), this);
+    m_cmdNextZ->setObjectName(QStringLiteral("cmd_nextZ"));
+    m_cmdNextZ->setGeometry(twipsRect(7920, 4560, 1215, 495));
+    m_cmdNextZ->hide();
+}
+
+void FormTran::buildChapterTree()
+{
+    const PracticeView& v = m_logic->view();
+    m_treeView->clear();
+    auto* root = new QTreeWidgetItem(m_treeView, {v.rootText});
+    root->setData(0, keyRole, v.rootKey);
+    for (const ChapterNode& node : v.chapters) {
+        auto* item = new QTreeWidgetItem(root, {node.text});
+        item->setData(0, keyRole, node.key);
+    }
+    m_treeView->expandAll();
+    m_treeView->setCurrentItem(root);
+}
+
+void FormTran::render()
+{
+    const PracticeView& v = m_logic->view();
+
+    m_textContent->setText(displayText(v.textContent));
+
+    if (v.pictureVisible && v.pictureRtf != m_shownRtf) {
+        m_richTextBoxPic->clear();
+        m_richTextBoxPic->setRtf(v.pictureRtf);
+        m_shownRtf = v.pictureRtf;
+    }
+    m_richTextBoxPic->setVisible(v.pictureVisible);
+
+    m_optionGroup->setExclusive(false);
+    for (std::size_t i = 0; i < m_options.size(); ++i) {
+        QRadioButton* option = m_options[i];
+        const PracticeOption& shown = v.options[i];
+        option->setText(shown.caption);
+        option->setChecked(shown.selected);
+        QPalette palette = option->palette();
+        palette.setColor(QPalette::WindowText, shown.textColor);
+        palette.setColor(QPalette::ButtonText, shown.textColor);
+        option->setPalette(palette);
+        option->setVisible(shown.visible);
+    }
+    m_optionGroup->setExclusive(true);
+
+    m_checkIsRight->setEnabled(v.checkIsRightEnabled);
+    m_checkIsRight->setChecked(v.checkIsRightTicked);
+    m_checkDisplayResult->setEnabled(v.checkDisplayResultEnabled);
+    m_checkDisplayResult->setChecked(v.checkDisplayResultTicked);
+
+    m_pictureR->setVisible(v.pictureRVisible);
+    m_pictureW->setVisible(v.pictureWVisible);
+
+    m_label1->setText(v.label1);
+    m_label1->setAlignment(v.label1Alignment);
+    m_labelNumQuest->setText(v.labelNumQuest);
+    m_labelNumQuest->setAlignment(v.labelNumQuestAlignment);
+    m_labelIsRight->setText(v.labelIsRight);
+    m_labelResult->setText(v.labelResult);
+
+    m_cmdPrevT->setEnabled(v.cmdPrevTEnabled);
+    m_cmdNextT->setEnabled(v.cmdNextTEnabled);
+    m_cmdStart->setEnabled(v.cmdStartEnabled);
+
+    for (QTreeWidgetItemIterator it(m_treeView); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        const bool chosen =
+            !v.chosenNodeKey.isEmpty() && item->data(0, keyRole).toString() == v.chosenNodeKey;
+        item->setBackground(0, chosen ? chosenNodeColour : QColor(Qt::white));
+        item->setForeground(0, chosen ? QColor(Qt::white) : QColor(Qt::black));
+    }
+}
+
+void FormTran::onNodeClicked(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    m_logic->SelectChapter(item->data(0, keyRole).toString(), item->text(0));
+    render();
+}
+
+void FormTran::onOptionClicked(int index)
+{
+    m_logic->AnswerQuestion(index);
+    render();
+    activateWindow();
+}
+
+void FormTran::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    QRect area;
+    if (QWidget* owner = parentWidget())
+        area = owner->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void FormTran::closeEvent(QCloseEvent* event)
+{
+    unload();
+    event->accept();
+}
+
+void FormTran::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_logic->Unload();
+    delete m_answerKeys;
+    m_answerKeys = nullptr;
+    Q_EMIT unloaded();
+}
+
+} // namespace drivoq

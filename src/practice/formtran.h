@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/apppaths.h"
+#include "practice/practicelogic.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace drivoq {
+
+class AnswerKeys;
+class DialogPort;
+class FrameBar;
+class PictureArea;
+class xpcmdbutton;
+
+/// The chapter practice window: a frameless top-level window that shows the practice's view and
+/// hands every user action to the practice logic. It deletes itself when closed; closing (by
+/// "返回" or the frame's close button) runs the unload steps and emits unloaded().
+class FormTran : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FormTran(const AppPaths& paths, QWidget* parent = nullptr);
+    /// As above, with the message boxes going to `dialogs` (which must outlive the window).
+    FormTran(const AppPaths& paths, DialogPort& dialogs, QWidget* parent = nullptr);
+    ~FormTran() override;
+
+    const PracticeLogic& logic() const { return *m_logic; }
+
+    /// The right and wrong marks: 21 × 21 faces on the panel colour, smiling or sad.
+    static QPixmap markPixmap(bool right, qreal devicePixelRatio = 1.0);
+
+Q_SIGNALS:
+    /// The window has run its unload steps; the main menu shows itself again on it.
+    void unloaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load();
+    void unload();
+    void buildControls();
+    void buildChapterTree();
+    /// Copies the practice's view into the controls.
+    void render();
+    void onNodeClicked(QTreeWidgetItem* item);
+    void onOptionClicked(int index);
+
+    std::unique_ptr<DialogPort> m_ownDialogs;
+    DialogPort* m_dialogs;
+    std::unique_ptr<PracticeLogic> m_logic;
+    AnswerKeys* m_answerKeys = nullptr;
+    bool m_unloaded = false;
+    bool m_placed = false;
+    QString m_shownRtf;
+
+    FrameBar* m_frameBar = nullptr;
+    xpcmdbutton* m_cmdStart = nullptr;
+    xpcmdbutton* m_cmdReturn = nullptr;
+    xpcmdbutton* m_cmdPrevT = nullptr;
+    xpcmdbutton* m_cmdNextT = nullptr;
+    QPushButton* m_cmdPrevZ = nullptr;
+    QPushButton* m_cmdNextZ = nullptr;
+    QCheckBox* m_checkDisplayResult = nullptr;
+    QCheckBox* m_checkIsRight = nullptr;
+    QGroupBox* m_frameList = nullptr;
+    QGroupBox* m_frameContent = nullptr;
+    QGroupBox* m_frameAnswer = nullptr;
+    QTreeWidget* m_treeView = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLabel* m_labelNumQuest = nullptr;
+    QLabel* m_textContent = nullptr;
+    PictureArea* m_richTextBoxPic = nullptr;
+    QLabel* m_pictureR = nullptr;
+    QLabel* m_pictureW = nullptr;
+    QLabel* m_labelIsRight = nullptr;
+    QLabel* m_labelResult = nullptr;
+    std::array<QRadioButton*, 3> m_options{};
+    QButtonGroup* m_optionGroup = nullptr;
+};
+
+} // namespace drivoq
