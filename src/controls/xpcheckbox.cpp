@@ -186,6 +186,7 @@ bool xpcheckbox::hitButton(const QPoint& pos) const
 
 void xpcheckbox::mousePressEvent(QMouseEvent* event)
 {
+    m_tracking = true;
     setLook(Pointer::Pressed);
     QAbstractButton::mousePressEvent(event);
 }
@@ -195,7 +196,7 @@ void xpcheckbox::mouseMoveEvent(QMouseEvent* event)
     if (hitButton(event->position().toPoint())) {
         m_tracking = true;
         setLook(event->buttons() == Qt::LeftButton ? Pointer::Pressed : Pointer::Over);
-    } else if (m_tracking) {
+    } else {
         pointerLeft();
     }
     QAbstractButton::mouseMoveEvent(event);

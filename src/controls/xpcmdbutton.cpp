@@ -155,6 +155,7 @@ bool xpcmdbutton::hitButton(const QPoint& pos) const
 
 void xpcmdbutton::mousePressEvent(QMouseEvent* event)
 {
+    m_tracking = true;
     setLook(Look::Pressed);
     QAbstractButton::mousePressEvent(event);
 }
@@ -164,7 +165,7 @@ void xpcmdbutton::mouseMoveEvent(QMouseEvent* event)
     if (hitButton(event->position().toPoint())) {
         m_tracking = true;
         setLook(event->buttons() == Qt::LeftButton ? Look::Pressed : Look::Hover);
-    } else if (m_tracking) {
+    } else {
         // Only seen while a held button keeps the pointer captured: it has left the button.
         pointerLeft();
     }
