@@ -220,7 +220,12 @@ QString writeDatabase(const QString& path, const QList<SourceChapter>& chapters,
             sqlite3_reset(question.get());
         }
     }
-    if (sqlite3_exec(raw, "commit;", nullptr, nullptr, nullptr) != SQLITE_OK)
+    // The chapter queries match the text of team_id; these indexes let them read only the chapter's
+    // rows (in stored order) instead of every row with its picture.
+    const char* indexes = "create index tab_question_team_text on tab_question (cast(team_id as text));"
+                          "create index tab_question_team on tab_question (team_id);"
+                          "commit;";
+    if (sqlite3_exec(raw, indexes, nullptr, nullptr, nullptr) != SQLITE_OK)
         return error();
     return QString();
 }
