@@ -170,7 +170,8 @@ void FormExam::setUpControls()
         option->setObjectName(QStringLiteral("OptionAnawer%1").arg(i));
         option->setGeometry(twipsRect(360 + 1200 * i, 480, 1095, 495));
         option->setFont(songti(9, true));
-        paintBackground(option, panelColour());
+        // Drawn without a background of their own, the options show the answer frame's face.
+        option->setAutoFillBackground(false);
         option->hide();
         m_options->addButton(option, i);
         OptionAnawer[i] = option;

@@ -16,13 +16,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -89,6 +92,22 @@ void writeSettings(const QString& path, bool showDialog, const QString& quotas)
     file.write(gbk::encode(QStringLiteral("[SYSTEM]\r\nExamShow=考试时间45分钟#满分100分\r\nShowDialog=%1\r\n"
                                           "QuestionNum=%2\r\n")
                                .arg(showDialog ? QStringLiteral("True") : QStringLiteral("False"), quotas)));
+}
+
+/// An RTF document carrying a small PNG picture.
+QString pictureRtf()
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(QColor(70, 130, 180));
+    QPainter painter(&image);
+    painter.fillRect(20, 20, 80, 40, Qt::yellow);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("{\\rtf1\\ansi{\\pict\\pngblip\\picw120\\pich80\\picwgoal1800\\pichgoal1200 ") +
+           QString::fromLatin1(png.toHex()) + QStringLiteral("}}");
 }
 
 QString grabDir()
@@ -297,6 +316,42 @@ private slots:
             QVERIFY(driver.done());
             QVERIFY(!window->cmd_start->isEnabled());
         }
+    }
+
+    void pictureIsShownAndNeverKeepsTheFocus()
+    {
+        QTemporaryDir other;
+        AppPaths paths;
+        paths.programDir = other.path();
+        QFile::copy(m_paths.settingsPath(), paths.settingsPath());
+        QList<testsupport::TestChapter> chapters;
+        QList<testsupport::TestQuestion> questions;
+        for (int c = 1; c <= 10; ++c) {
+            chapters.append({QString::number(c), QStringLiteral("章%1").arg(c)});
+            for (int n = 1; n <= 20; ++n)
+                questions.append({QString::number(c), c * 1000 + n,
+                                  QStringLiteral("看图判断。\r\n图中标志表示前方道路变窄。"), true,
+                                  QStringLiteral("R"), pictureRtf()});
+        }
+        testsupport::writeTestBank(paths.bankPath(), chapters, questions);
+
+        std::unique_ptr<FormExam> window(new FormExam(paths));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        clickButton(window->cmd_start);
+        QVERIFY(window->RichTextBoxPic->isVisible());
+        QVERIFY(window->RichTextBoxPic->hasPicture());
+        // Each line break of the question leaves an empty line.
+        QVERIFY(
+            window->TextContent->text().endsWith(QStringLiteral("看图判断。\n\n图中标志表示前方道路变窄。")));
+        grabIfAsked(window.get(), QStringLiteral("formexam-picture"));
+
+        QTest::mouseClick(window->RichTextBoxPic, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(QApplication::focusWidget() != window->RichTextBoxPic);
+        window->RichTextBoxPic->setFocus(Qt::TabFocusReason);
+        QVERIFY(QApplication::focusWidget() != window->RichTextBoxPic);
+        window->close();
     }
 
     void recordsWindowListsAndClears()
