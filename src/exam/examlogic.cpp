@@ -190,8 +190,6 @@ void ExamLogic::RecordExamAnswer(int index)
 {
     if (m_state != ExamState::Running || !m_current || index < 0 || index > 2)
         return;
-    if (m_current->questionType && index == 2)
-        return;
     auto record = std::make_shared<ResultClass>();
     record->questionId = m_current->id;
     if (m_current->questionType)
