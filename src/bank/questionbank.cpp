@@ -1,5 +1,7 @@
 #include "bank/questionbank.h"
 
+#include "bank/accessimport.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -64,12 +66,15 @@ class Connection
 public:
     explicit Connection(const QString& path) : m_path(path)
     {
+        // An Access 97 bank is answered from its SQLite copy in the per-user cache (accessimport.h);
+        // errors still name the bank itself.
+        QString file = path;
         if (detectBankFormat(path) == BankFormat::Access97)
-            throw BankError(BankError::Kind::AccessUnsupported, path, QString());
+            file = AccessBankCache::resolve(path);
 
         sqlite3* db = nullptr;
         const int rc =
-            sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         m_db.reset(db); // sqlite hands out a handle even when opening fails
         if (rc != SQLITE_OK)
             fail(rc, QStringLiteral("打开失败"));

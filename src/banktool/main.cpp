@@ -2,6 +2,7 @@
 
 #include "bank/bankbuilder.h"
 #include "bank/bankcheck.h"
+#include "banktool/importcommand.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -122,6 +123,8 @@ int main(int argc, char* argv[])
         return build(args[2], args[3]);
     if (command == QLatin1String("check") && args.size() == 3)
         return check(args[2]);
+    if (command == QLatin1String("import"))
+        return runImportCommand(args.mid(2)); // reading an Access 97 bank: importcommand.cpp
     err() << "usage: drivoq-bank build SRC_DIR OUT | check FILE" << Qt::endl;
     return 2;
 }

@@ -1,0 +1,728 @@
+#include "bank/accessimport.h"
+
+#include "bank/questionbank.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <sqlite3.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DRIVOQ_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRIVOQ_UNDER_ASAN 1
+#endif
+#endif
+
+namespace drivoq {
+
+namespace {
+
+using namespace accessstream;
+
+// Raised when the file format changes, so that caches written by an older program are not reused.
+constexpr int kCacheFormat = 1;
+constexpr qint64 kMaxFrame = qint64(1) << 30;
+constexpr int kStderrKeep = 4096;
+constexpr int kPollMs = 50;
+const QByteArray kMessagePrefix("drivoq-bank: ");
+
+[[noreturn]] void damaged(const QString& path, const QString& detail)
+{
+    throw BankError(BankError::Kind::Damaged, path, detail);
+}
+
+// Reads the fields of one frame; any read past its end marks it as malformed.
+class FrameReader
+{
+public:
+    FrameReader(const char* data, qsizetype size) : m_data(data), m_size(size) {}
+
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_pos == m_size; }
+
+    quint32 number(int bytes)
+    {
+        if (!take(bytes))
+            return 0;
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= quint32(quint8(m_data[m_pos - bytes + i])) << (8 * i);
+        return v;
+    }
+    quint8 u8() { return quint8(number(1)); }
+    quint16 u16() { return quint16(number(2)); }
+    quint32 u32() { return number(4); }
+    QByteArray bytes(qint64 size)
+    {
+        if (size < 0 || size > m_size - m_pos || !take(int(size)))
+            return {};
+        return QByteArray(m_data + m_pos - size, size);
+    }
+    QByteArray shortBytes() { return bytes(u16()); }
+
+private:
+    bool take(qint64 n)
+    {
+        if (!m_ok || n > m_size - m_pos) {
+            m_ok = false;
+            return false;
+        }
+        m_pos += n;
+        return true;
+    }
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+};
+
+std::optional<QString> utf8Text(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool valueFitsKind(ColumnKind kind, const QString& text)
+{
+    bool ok = true;
+    switch (kind) {
+    case ColumnKind::Boolean:
+        return text == QLatin1String("0") || text == QLatin1String("1");
+    case ColumnKind::Integer:
+        text.toLongLong(&ok);
+        return ok;
+    case ColumnKind::Real:
+        text.toDouble(&ok);
+        return ok;
+    default:
+        return true;
+    }
+}
+
+// Checks the row stream as it arrives and hands the rows on.
+class StreamParser
+{
+public:
+    StreamParser(QString path, QStringList requests, AccessRowSink& sink)
+        : m_path(std::move(path)), m_sink(sink)
+    {
+        for (const QString& r : requests) {
+            const qsizetype colon = r.indexOf(QLatin1Char(':'));
+            m_tables.append(colon < 0 ? r : r.left(colon));
+            m_columns.append(colon < 0 ? QStringList()
+                                       : r.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts));
+        }
+    }
+
+    void feed(const QByteArray& chunk)
+    {
+        m_buffer.append(chunk);
+        qsizetype pos = 0;
+        if (!m_sawMagic) {
+            if (m_buffer.size() < kMagicSize)
+                return;
+            if (m_buffer.left(kMagicSize) != QByteArray(kMagic, kMagicSize))
+                garbage();
+            m_sawMagic = true;
+            pos = kMagicSize;
+        }
+        while (m_buffer.size() - pos >= 4) {
+            if (m_done)
+                garbage();
+            FrameReader lengthReader(m_buffer.constData() + pos, 4);
+            const qint64 size = lengthReader.u32();
+            if (size < 1 || size > kMaxFrame)
+                garbage();
+            if (m_buffer.size() - pos - 4 < size)
+                break;
+            frame(FrameReader(m_buffer.constData() + pos + 5, qsizetype(size - 1)), m_buffer.at(pos + 4));
+            pos += 4 + size;
+        }
+        m_buffer.remove(0, pos);
+    }
+
+    bool complete() const { return m_done && m_buffer.isEmpty(); }
+    qint64 rowsReceived() const { return m_rowsTotal; }
+    qint64 rowsExpected() const { return m_expected; }
+
+private:
+    [[noreturn]] void garbage() const { damaged(m_path, QStringLiteral("读取结果无法识别，文件可能已损坏")); }
+
+    void frame(FrameReader in, char tag)
+    {
+        if (!m_sawHeader && tag != TagHeader)
+            garbage();
+        switch (tag) {
+        case TagHeader:
+            if (m_sawHeader)
+                garbage();
+            in.u16();
+            in.u16();
+            m_expected = in.u32();
+            in.shortBytes();
+            m_sawHeader = true;
+            break;
+        case TagMissing: {
+            const QByteArray name = in.shortBytes();
+            if (!in.ok() || m_inTable || m_next >= m_tables.size() ||
+                QString::fromUtf8(name).compare(m_tables[m_next], Qt::CaseInsensitive) != 0)
+                garbage();
+            throw BankError(BankError::Kind::MissingTable, m_path, m_tables[m_next]);
+        }
+        case TagTable:
+            beginTable(in);
+            break;
+        case TagRow:
+            row(in);
+            break;
+        case TagTableEnd: {
+            const quint32 sent = in.u32();
+            if (!in.ok() || !m_inTable || sent != m_rows)
+                garbage();
+            m_inTable = false;
+            ++m_next;
+            m_sink.endTable();
+            break;
+        }
+        case TagEnd:
+            if (m_inTable || m_next != m_tables.size())
+                garbage();
+            m_done = true;
+            break;
+        default:
+            garbage();
+        }
+        if (!in.ok() || !in.atEnd())
+            garbage();
+    }
+
+    void beginTable(FrameReader& in)
+    {
+        if (m_inTable || m_next >= m_tables.size())
+            garbage();
+        const std::optional<QString> name = utf8Text(in.shortBytes());
+        in.u32();
+        const int count = in.u16();
+        QList<AccessColumn> columns;
+        for (int c = 0; c < count && in.ok(); ++c) {
+            const quint8 kind = in.u8();
+            const std::optional<QString> column = utf8Text(in.shortBytes());
+            if (kind > quint8(ColumnKind::Other) || !column)
+                garbage();
+            const QStringList& wanted = m_columns[m_next];
+            for (const AccessColumn& seen : std::as_const(columns)) {
+                if (seen.name.compare(*column, Qt::CaseInsensitive) == 0)
+                    garbage();
+            }
+            if (!wanted.isEmpty() && !wanted.contains(*column, Qt::CaseInsensitive))
+                garbage();
+            columns.append({*column, ColumnKind(kind)});
+        }
+        if (!in.ok() || !name || name->compare(m_tables[m_next], Qt::CaseInsensitive) != 0)
+            garbage();
+        m_kinds.clear();
+        for (const AccessColumn& c : std::as_const(columns))
+            m_kinds.append(c.kind);
+        m_inTable = true;
+        m_rows = 0;
+        m_sink.beginTable(m_tables[m_next], columns);
+    }
+
+    void row(FrameReader& in)
+    {
+        if (!m_inTable)
+            garbage();
+        QList<std::optional<QString>> values;
+        values.reserve(m_kinds.size());
+        for (const ColumnKind kind : std::as_const(m_kinds)) {
+            const quint8 present = in.u8();
+            const quint32 size = in.u32();
+            const QByteArray bytes = in.bytes(size);
+            if (!in.ok() || present > 1 || (present == 0 && size != 0))
+                garbage();
+            if (present == 0) {
+                values.append(std::nullopt);
+                continue;
+            }
+            std::optional<QString> text = utf8Text(bytes);
+            if (!text || !valueFitsKind(kind, *text))
+                garbage();
+            values.append(std::move(text));
+        }
+        if (!in.ok() || !in.atEnd())
+            garbage();
+        ++m_rows;
+        ++m_rowsTotal;
+        m_sink.row(values);
+    }
+
+    QString m_path;
+    AccessRowSink& m_sink;
+    QStringList m_tables;
+    QList<QStringList> m_columns;
+    QByteArray m_buffer;
+    QList<ColumnKind> m_kinds;
+    bool m_sawMagic = false;
+    bool m_sawHeader = false;
+    bool m_inTable = false;
+    bool m_done = false;
+    qsizetype m_next = 0;
+    quint32 m_rows = 0;
+    qint64 m_rowsTotal = 0;
+    qint64 m_expected = 0;
+};
+
+// Stops the child whatever way the reading ends.
+struct ChildGuard
+{
+    QProcess& process;
+    ~ChildGuard()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+// What the child said about its failure, when it said it in our own words.
+QString childMessage(const QByteArray& errors)
+{
+    const QList<QByteArray> lines = errors.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        if (it->startsWith(kMessagePrefix)) {
+            if (std::optional<QString> text = utf8Text(it->mid(kMessagePrefix.size())))
+                return text->trimmed();
+        }
+    }
+    return {};
+}
+
+class CollectingSink : public AccessRowSink
+{
+public:
+    void beginTable(const QString& name, const QList<AccessColumn>& columns) override
+    {
+        tables.append({name, columns, {}});
+    }
+    void row(const QList<std::optional<QString>>& values) override { tables.last().rows.append(values); }
+    void endTable() override {}
+
+    QList<AccessTable> tables;
+};
+
+} // namespace
+
+QString defaultAccessReader()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("drivoq-bank"));
+}
+
+void readAccessTables(const QString& path, const QStringList& tables, AccessRowSink& sink,
+                      const AccessReadOptions& options)
+{
+    if (detectBankFormat(path) != BankFormat::Access97)
+        throw BankError(BankError::Kind::UnknownFormat, path, QStringLiteral("它不是 Access 97 数据库"));
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    const qint64 size = info.size();
+    const QString program = options.readerProgram.isEmpty() ? defaultAccessReader() : options.readerProgram;
+    if (!QFileInfo(program).isExecutable())
+        throw BankError(BankError::Kind::AccessUnsupported, path,
+                        QStringLiteral("找不到读取 Access 文件的程序“%1”").arg(program));
+
+    const qint64 timeoutMs = options.timeoutMs > 0 ? options.timeoutMs : 30000 + size / 1024;
+    const qint64 outputLimit = options.outputLimit > 0 ? options.outputLimit : 64 * size + (qint64(16) << 20);
+    const qint64 memoryLimit = options.memoryLimit > 0
+                                   ? options.memoryLimit
+                                   : qMin((qint64(1) << 30) + 64 * valueBufferSize(size), qint64(16) << 30);
+
+    QStringList arguments{QStringLiteral("import"), QStringLiteral("--rows")};
+    if (options.codePage > 0)
+        arguments << QStringLiteral("--codepage") << QString::number(options.codePage);
+    arguments << QStringLiteral("--") << absolute << tables;
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"MDBPATH", "MDBICONV", "MDBOPTS", "MDB_JET3_CHARSET"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([memoryLimit] {
+        // Runs in the child between fork and exec: only calls that are safe there.
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+#ifndef DRIVOQ_UNDER_ASAN
+        // The address sanitizer reserves terabytes of shadow memory and cannot start under a limit.
+        const rlimit space{rlim_t(memoryLimit), rlim_t(memoryLimit)};
+        setrlimit(RLIMIT_AS, &space);
+#else
+        (void)memoryLimit;
+#endif
+    });
+
+    StreamParser parser(path, tables, sink);
+    ChildGuard guard{process};
+    struct Finish
+    {
+        const AccessReadOptions& options;
+        ~Finish()
+        {
+            if (options.progress)
+                options.progress(-1, -1);
+        }
+    } finish{options};
+
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(10000))
+        throw BankError(BankError::Kind::AccessUnsupported, path,
+                        QStringLiteral("无法启动读取程序“%1”（%2）").arg(program, process.errorString()));
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 received = 0;
+    QByteArray errors;
+    auto drain = [&] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        received += chunk.size();
+        if (received > outputLimit)
+            damaged(path, QStringLiteral("读取结果超过 %1 MB 的上限，文件可能已损坏").arg(outputLimit >> 20));
+        parser.feed(chunk);
+        errors.append(process.readAllStandardError());
+        if (errors.size() > kStderrKeep)
+            errors = errors.right(kStderrKeep);
+    };
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(kPollMs);
+        drain();
+        if (clock.elapsed() > timeoutMs)
+            damaged(path, QStringLiteral("读取 %1 秒仍未结束，已中止，文件可能已损坏").arg(timeoutMs / 1000));
+        if (options.progress && !options.progress(parser.rowsReceived(), parser.rowsExpected()))
+            throw BankError(BankError::Kind::Unreadable, path, QStringLiteral("读取已取消"));
+    }
+    drain();
+
+    if (process.exitStatus() == QProcess::CrashExit)
+        damaged(path, QStringLiteral("读取程序意外终止，文件可能已损坏"));
+    if (process.exitCode() != 0) {
+        const QString said = childMessage(errors);
+        damaged(path,
+                said.isEmpty() ? QStringLiteral("读取失败（退出码 %1）").arg(process.exitCode()) : said);
+    }
+    if (!parser.complete())
+        damaged(path, QStringLiteral("读取结果不完整，文件可能已损坏"));
+}
+
+QList<AccessTable> readAccessTables(const QString& path, const QStringList& tables,
+                                    const AccessReadOptions& options)
+{
+    CollectingSink sink;
+    readAccessTables(path, tables, sink, options);
+    return sink.tables;
+}
+
+namespace {
+
+struct BankColumn
+{
+    const char* name;
+    bool required;
+};
+
+constexpr BankColumn kTeamColumns[] = {{"team_id", true}, {"team_name", true}};
+constexpr BankColumn kQuestionColumns[] = {{"question_id", true},       {"question_content", true},
+                                           {"question_type", true},     {"question_answer", true},
+                                           {"question_image", true},    {"team_id", true},
+                                           {"question_explain", false}, {"question_law", false}};
+
+QString request(const char* table, std::initializer_list<BankColumn> columns)
+{
+    QStringList names;
+    for (const BankColumn& c : columns)
+        names.append(QString::fromLatin1(c.name));
+    return QString::fromLatin1(table) + QLatin1Char(':') + names.join(QLatin1Char(','));
+}
+
+// Writes the rows into a new SQLite bank with the shipped bank's tables.
+class BankWriter : public AccessRowSink
+{
+public:
+    BankWriter(QString source, QString target) : m_source(std::move(source)), m_target(std::move(target))
+    {
+        QFile::remove(m_target);
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(m_target).constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        m_db.reset(db);
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("无法建立"));
+        exec("pragma journal_mode = off; pragma synchronous = off;"
+             "create table tab_team (team_id text, team_name text);"
+             "create table tab_question (question_id integer, question_content text, question_type integer,"
+             " question_answer text, question_image text, team_id text, question_explain text,"
+             " question_law text);"
+             "begin;");
+    }
+
+    void beginTable(const QString& name, const QList<AccessColumn>& columns) override
+    {
+        const bool team = name == QLatin1String("tab_team");
+        const BankColumn* schema = team ? std::begin(kTeamColumns) : std::begin(kQuestionColumns);
+        const int count = team ? int(std::size(kTeamColumns)) : int(std::size(kQuestionColumns));
+        m_map.clear();
+        m_kinds = columns;
+        for (int i = 0; i < count; ++i) {
+            int found = -1;
+            for (qsizetype c = 0; c < columns.size(); ++c) {
+                if (columns[c].name.compare(QLatin1String(schema[i].name), Qt::CaseInsensitive) == 0)
+                    found = int(c);
+            }
+            if (found < 0 && schema[i].required)
+                throw BankError(BankError::Kind::MissingColumn, m_source,
+                                name + QLatin1Char('.') + QLatin1String(schema[i].name));
+            m_map.append(found);
+        }
+        QByteArray sql = "insert into " + name.toLatin1() + " values (?";
+        for (int i = 1; i < count; ++i)
+            sql += ", ?";
+        sql += ")";
+        sqlite3_finalize(m_insert);
+        m_insert = nullptr;
+        if (sqlite3_prepare_v2(m_db.get(), sql.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("无法写入"));
+    }
+
+    void row(const QList<std::optional<QString>>& values) override
+    {
+        sqlite3_reset(m_insert);
+        for (qsizetype i = 0; i < m_map.size(); ++i) {
+            const int at = int(i) + 1;
+            const int from = m_map[i];
+            int rc = SQLITE_OK;
+            if (from < 0) {
+                // A column that the original bank does not have: empty text, as the bank tool writes.
+                rc = sqlite3_bind_text(m_insert, at, "", 0, SQLITE_STATIC);
+            } else if (!values[from]) {
+                rc = sqlite3_bind_null(m_insert, at);
+            } else {
+                const QString& text = *values[from];
+                switch (m_kinds[from].kind) {
+                case ColumnKind::Boolean:
+                case ColumnKind::Integer:
+                    rc = sqlite3_bind_int64(m_insert, at, text.toLongLong());
+                    break;
+                case ColumnKind::Real:
+                    rc = sqlite3_bind_double(m_insert, at, text.toDouble());
+                    break;
+                default: {
+                    const QByteArray utf8 = text.toUtf8();
+                    rc =
+                        sqlite3_bind_text(m_insert, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                fail(QStringLiteral("无法写入"));
+        }
+        if (sqlite3_step(m_insert) != SQLITE_DONE)
+            fail(QStringLiteral("无法写入"));
+    }
+
+    void endTable() override {}
+
+    void finish()
+    {
+        sqlite3_finalize(m_insert);
+        m_insert = nullptr;
+        // The same indexes as the shipped bank: a chapter's rows come in stored order either way.
+        exec("create index tab_question_team_text on tab_question (cast(team_id as text));"
+             "create index tab_question_team on tab_question (team_id);"
+             "commit;");
+        if (sqlite3_close(m_db.release()) != SQLITE_OK)
+            fail(QStringLiteral("无法写完"));
+    }
+
+    ~BankWriter() override { sqlite3_finalize(m_insert); }
+
+private:
+    void exec(const char* sql)
+    {
+        if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("无法写入"));
+    }
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        const QString engine = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db.get()) : "");
+        throw BankError(BankError::Kind::Unreadable, m_source,
+                        QStringLiteral("转换结果%1“%2”（%3）").arg(what, m_target, engine));
+    }
+
+    struct Closer
+    {
+        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    };
+
+    QString m_source;
+    QString m_target;
+    std::unique_ptr<sqlite3, Closer> m_db;
+    sqlite3_stmt* m_insert = nullptr;
+    QList<int> m_map;
+    QList<AccessColumn> m_kinds;
+};
+
+} // namespace
+
+void importAccessBank(const QString& in, const QString& out, const AccessReadOptions& options)
+{
+    const QStringList tables{
+        request("tab_team", {kTeamColumns[0], kTeamColumns[1]}),
+        request("tab_question",
+                {kQuestionColumns[0], kQuestionColumns[1], kQuestionColumns[2], kQuestionColumns[3],
+                 kQuestionColumns[4], kQuestionColumns[5], kQuestionColumns[6], kQuestionColumns[7]})};
+    const QString part = out + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
+    struct RemovePart
+    {
+        const QString& part;
+        ~RemovePart() { QFile::remove(part); }
+    } removePart{part};
+    {
+        BankWriter writer(in, part);
+        readAccessTables(in, tables, writer, options);
+        writer.finish();
+    }
+    // rename(2) replaces the old file in one step: readers see the old bank or the new one.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(out).constData()) != 0)
+        throw BankError(BankError::Kind::Unreadable, in, QStringLiteral("无法写入转换结果“%1”").arg(out));
+}
+
+namespace {
+
+struct CacheEntry
+{
+    qint64 size = -1;
+    qint64 modified = 0;
+    QString cachePath;
+};
+
+QMutex g_cacheMutex;
+AccessCacheSettings g_settings;
+QHash<QString, CacheEntry> g_known;
+
+QString cacheDir(const AccessCacheSettings& settings)
+{
+    if (!settings.cacheDir.isEmpty())
+        return settings.cacheDir;
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+QString sourcePrefix(const QString& absolute)
+{
+    return QStringLiteral("bank-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(QFile::encodeName(absolute), QCryptographicHash::Sha256)
+                   .toHex()
+                   .left(16)) +
+           QLatin1Char('-');
+}
+
+QString cacheName(const QString& path, const AccessCacheSettings& settings, const QFileInfo& info)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw BankError(BankError::Kind::Unreadable, path, file.errorString());
+    QCryptographicHash content(QCryptographicHash::Sha256);
+    if (!content.addData(&file))
+        throw BankError(BankError::Kind::Unreadable, path, file.errorString());
+    QCryptographicHash key(QCryptographicHash::Sha256);
+    key.addData(QByteArray::number(kCacheFormat) + ' ' + QByteArray::number(info.size()) + ' ' +
+                QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' +
+                QByteArray::number(settings.read.codePage) + ' ' + content.result());
+    return sourcePrefix(info.absoluteFilePath()) + QString::fromLatin1(key.result().toHex().left(32)) +
+           QStringLiteral(".sqlite");
+}
+
+} // namespace
+
+void AccessBankCache::configure(const AccessCacheSettings& settings)
+{
+    QMutexLocker lock(&g_cacheMutex);
+    g_settings = settings;
+    g_known.clear();
+}
+
+AccessCacheSettings AccessBankCache::settings()
+{
+    QMutexLocker lock(&g_cacheMutex);
+    return g_settings;
+}
+
+QString AccessBankCache::cachePathFor(const QString& path)
+{
+    const AccessCacheSettings s = settings();
+    const QFileInfo info(path);
+    return QDir(cacheDir(s)).filePath(cacheName(path, s, info));
+}
+
+QString AccessBankCache::resolve(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    AccessCacheSettings current;
+    {
+        QMutexLocker lock(&g_cacheMutex);
+        const auto known = g_known.constFind(absolute);
+        if (known != g_known.cend() && known->size == info.size() && known->modified == modified &&
+            QFileInfo::exists(known->cachePath))
+            return known->cachePath;
+        current = g_settings;
+    }
+
+    // Not locked from here on: a progress display may run events while the file converts.
+    const QString dir = cacheDir(current);
+    const QString name = cacheName(path, current, info);
+    const QString cachePath = QDir(dir).filePath(name);
+    if (!QFileInfo::exists(cachePath)) {
+        if (dir.isEmpty() || !QDir().mkpath(dir))
+            throw BankError(BankError::Kind::Unreadable, path,
+                            QStringLiteral("无法建立缓存文件夹“%1”").arg(dir));
+        importAccessBank(path, cachePath, current.read);
+        // Older copies of the same file are of no further use.
+        const QString prefix = sourcePrefix(absolute);
+        for (const QString& old : QDir(dir).entryList({prefix + QStringLiteral("*.sqlite")}, QDir::Files)) {
+            if (old != name)
+                QFile::remove(QDir(dir).filePath(old));
+        }
+    }
+    QMutexLocker lock(&g_cacheMutex);
+    g_known.insert(absolute, {info.size(), modified, cachePath});
+    return cachePath;
+}
+
+} // namespace drivoq

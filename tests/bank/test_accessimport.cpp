@@ -1,0 +1,578 @@
+// Reading original Access 97 question banks: the Jet 3 test writer checked with mdb-export, the
+// import through the reader process, the per-user cache, the real Access files, damaged files and
+// a misbehaving reader.
+
+#include "bank/accessimport.h"
+#include "bank/questionbank.h"
+#include "jet3writer.h"
+#include "testbank.h"
+#include "testsupport.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace drivoq;
+
+namespace {
+
+struct Question
+{
+    int id;
+    QString content;
+    QVariant type;
+    QString answer;
+    QString image;
+    QString teamId;
+    QString explain;
+    QString law;
+};
+
+// A picture document of the given length, in the form the bank uses.
+QString rtfOfLength(int length)
+{
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936{\\pict\\pngblip ");
+    while (rtf.size() < length - 1)
+        rtf += QStringLiteral("0123456789abcdef");
+    rtf.truncate(length - 1);
+    return rtf + QLatin1Char('}');
+}
+
+// Chapters and questions that exercise every way a memo is stored: in the row (rows under and over
+// 256 and 512 bytes), on one long-value page, and chained over several.
+QList<Question> sampleQuestions()
+{
+    return {
+        {1, QStringLiteral("驾驶机动车在道路上行驶，应当随车携带行驶证。"), true, QStringLiteral("R"),
+         testsupport::noPictureRtf(), QStringLiteral("1"), QStringLiteral("见第十一条。"), QString()},
+        {2, QStringLiteral("下列哪种情形不得驾驶机动车？\r1、饮酒后\r2、休息充分\r3、持有驾驶证"), false,
+         QStringLiteral("1"), QString(), QStringLiteral("1"), QString(),
+         QStringLiteral("《道路交通安全法》第二十二条")},
+        {3, QString(120, QChar(0x8def)) + QStringLiteral("？"), true, QStringLiteral("W"),
+         testsupport::noPictureRtf(), QStringLiteral("2"), QString(100, QChar(0x89e3)), QStringLiteral("法")},
+        {7, QStringLiteral("看图判断。"), false, QStringLiteral("3"), rtfOfLength(1500), QStringLiteral("2"),
+         QStringLiteral("图中为禁止通行标志。"), QString()},
+        {8, QStringLiteral("看图判断二。"), true, QStringLiteral("R"), rtfOfLength(9000),
+         QStringLiteral("10"), QStringLiteral("长图"), QString(700, QChar(0x6cd5))},
+        {4, QStringLiteral("第二章的题"), true, QStringLiteral("R"), testsupport::noPictureRtf(),
+         QStringLiteral("01"), QString(), QString()},
+    };
+}
+
+QList<std::pair<QString, QString>> sampleChapters()
+{
+    return {{QStringLiteral("2"), QStringLiteral("第一章 道路交通安全法律、法规和规章")},
+            {QStringLiteral("1"), QStringLiteral("绪论")},
+            {QStringLiteral("10"), QStringLiteral("第九章 高速公路驾驶")}};
+}
+
+QList<jet3::Table> sampleTables(jet3::Type questionType = jet3::Type::Boolean)
+{
+    jet3::Table team = jet3::teamTable();
+    for (const auto& [id, name] : sampleChapters())
+        team.rows.append({id, name});
+    jet3::Table question = jet3::questionTable(questionType);
+    for (const Question& q : sampleQuestions()) {
+        const QVariant type =
+            questionType == jet3::Type::Boolean ? q.type : QVariant(q.type.toBool() ? -1 : 0);
+        question.rows.append({q.id, q.content, type, q.answer, q.image, q.teamId,
+                              q.explain.isEmpty() ? QVariant() : QVariant(q.explain),
+                              q.law.isEmpty() ? QVariant() : QVariant(q.law)});
+    }
+    return {team, question};
+}
+
+QString bankTool()
+{
+    return QStringLiteral(DRIVOQ_BANK_TOOL);
+}
+
+QString fakeReader()
+{
+    return QStringLiteral(DRIVOQ_FAKE_READER);
+}
+
+// Fields of mdb-export's comma-separated output: quoted texts with doubled quotes, bare numbers.
+QList<QStringList> parseCsv(const QString& text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            row.append(field);
+            field.clear();
+        } else if (c == QLatin1Char('\n')) {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!row.isEmpty() || !field.isEmpty()) {
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<QStringList> mdbExport(const QString& file, const QString& table, const QByteArray& charset = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!charset.isEmpty())
+        env.insert(QStringLiteral("MDB_JET3_CHARSET"), QString::fromLatin1(charset));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("mdb-export"), {QStringLiteral("-b"), QStringLiteral("strip"), file, table});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return parseCsv(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QList<QVariantList> sqliteRows(const QString& path, const QString& sql)
+{
+    QList<QVariantList> rows;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(sql);
+            while (q.next()) {
+                QVariantList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row.append(q.value(i));
+                rows.append(row);
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+} // namespace
+
+class TestAccessImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    AccessReadOptions options() const
+    {
+        AccessReadOptions o;
+        o.readerProgram = bankTool();
+        return o;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(QFileInfo(bankTool()).isExecutable(), qPrintable(bankTool()));
+    }
+
+    // The test writer's files read back with mdbtools' own export, value for value.
+    void writerMatchesMdbExport_data()
+    {
+        QTest::addColumn<int>("questionType");
+        QTest::addRow("yes/no question_type") << int(jet3::Type::Boolean);
+        QTest::addRow("integer question_type") << int(jet3::Type::Integer);
+    }
+    void writerMatchesMdbExport()
+    {
+        QFETCH(int, questionType);
+        if (QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty())
+            QSKIP("mdb-export (Debian's mdbtools) is not installed");
+        const QString file = path(QStringLiteral("export-%1.mdb").arg(questionType));
+        jet3::writeFile(file, sampleTables(jet3::Type(questionType)));
+
+        const QList<QStringList> teams = mdbExport(file, QStringLiteral("tab_team"), "GBK");
+        QCOMPARE(teams.size(), sampleChapters().size() + 1);
+        for (qsizetype i = 0; i < sampleChapters().size(); ++i)
+            QCOMPARE(teams[i + 1], (QStringList{sampleChapters()[i].first, sampleChapters()[i].second}));
+
+        const QList<QStringList> questions = mdbExport(file, QStringLiteral("tab_question"), "GBK");
+        const QList<Question> expected = sampleQuestions();
+        QCOMPARE(questions.size(), expected.size() + 1);
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const Question& q = expected[i];
+            const QString type = questionType == int(jet3::Type::Boolean)
+                                     ? (q.type.toBool() ? QStringLiteral("1") : QStringLiteral("0"))
+                                     : (q.type.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+            QCOMPARE(questions[i + 1], (QStringList{QString::number(q.id), q.content, type, q.answer, q.image,
+                                                    q.teamId, q.explain, q.law}));
+        }
+    }
+
+    // drivoq-bank import writes an SQLite bank with the same rows, order and texts, and the bank
+    // answers the program's queries from it.
+    void importKeepsRowsOrderAndTexts_data()
+    {
+        QTest::addColumn<int>("questionType");
+        QTest::addRow("yes/no question_type") << int(jet3::Type::Boolean);
+        QTest::addRow("integer question_type") << int(jet3::Type::Integer);
+    }
+    void importKeepsRowsOrderAndTexts()
+    {
+        QFETCH(int, questionType);
+        const QString in = path(QStringLiteral("import-%1.mdb").arg(questionType));
+        const QString out = path(QStringLiteral("import-%1.sqlite").arg(questionType));
+        jet3::writeFile(in, sampleTables(jet3::Type(questionType)));
+
+        QProcess tool;
+        tool.start(bankTool(), {QStringLiteral("import"), in, out});
+        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+        QuestionBank bank(out);
+        const QList<ChapterRow> chapters = bank.chapters();
+        QCOMPARE(chapters.size(), sampleChapters().size());
+        for (qsizetype i = 0; i < chapters.size(); ++i) {
+            QCOMPARE(chapters[i].teamId, sampleChapters()[i].first);
+            QCOMPARE(chapters[i].teamName, sampleChapters()[i].second);
+        }
+        const QList<QuestionRow> second = bank.questions(QStringLiteral("2"));
+        QCOMPARE(second.size(), 2);
+        QCOMPARE(second[0].content, sampleQuestions()[2].content);
+        QCOMPARE(second[1].image, sampleQuestions()[3].image);
+        QCOMPARE(second[1].questionType, false);
+        QCOMPARE(bank.questions(QStringLiteral("10")).value(0).image.size(), 9000);
+        QCOMPARE(bank.questionCount(QStringLiteral("1")), qint16(2));
+
+        const QList<QVariantList> rows = sqliteRows(
+            out, QStringLiteral("select question_id, question_content, question_type, question_answer, "
+                                "question_image, team_id, question_explain, question_law from tab_question"));
+        const QList<Question> expected = sampleQuestions();
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const Question& q = expected[i];
+            QCOMPARE(rows[i][0].toInt(), q.id);
+            QCOMPARE(rows[i][1].toString(), q.content);
+            QCOMPARE(rows[i][2].toBool(), q.type.toBool());
+            QCOMPARE(rows[i][3].toString(), q.answer);
+            QCOMPARE(rows[i][4].toString(), q.image);
+            QCOMPARE(rows[i][5].toString(), q.teamId);
+            QCOMPARE(rows[i][6].toString(), q.explain);
+            QCOMPARE(rows[i][7].toString(), q.law);
+        }
+    }
+
+    // Text is read in the code page that the header names, GBK where it names none, and in the
+    // code page given when the header is wrong.
+    void codePages_data()
+    {
+        QTest::addColumn<int>("headerCodePage");
+        QTest::addColumn<QByteArray>("storedAs");
+        QTest::addColumn<int>("override");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("header names 936")
+            << 936 << QByteArray("GBK") << 0 << QStringLiteral("第五章 安全文明驾驶");
+        QTest::addRow("header names none")
+            << 0 << QByteArray("GBK") << 0 << QStringLiteral("第六章 恶劣条件");
+        QTest::addRow("header names 1252")
+            << 1252 << QByteArray("CP1252") << 0 << QStringLiteral("Sécurité routière");
+        QTest::addRow("wrong header, override")
+            << 1252 << QByteArray("GBK") << 936 << QStringLiteral("第七章 紧急情况");
+    }
+    void codePages()
+    {
+        QFETCH(int, headerCodePage);
+        QFETCH(QByteArray, storedAs);
+        QFETCH(int, override);
+        QFETCH(QString, name);
+        jet3::Table team = jet3::teamTable();
+        team.rows.append({QStringLiteral("1"), name});
+        jet3::Table question = jet3::questionTable();
+        const QString in = path(QStringLiteral("cp-%1.mdb")
+                                    .arg(QString::fromLatin1(QTest::currentDataTag())
+                                             .replace(QLatin1Char(' '), QLatin1Char('-'))));
+        jet3::writeFile(in, {team, question}, {headerCodePage, storedAs, 300});
+        AccessReadOptions o = options();
+        o.codePage = override;
+        const QList<AccessTable> tables = readAccessTables(in, {QStringLiteral("tab_team")}, o);
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables[0].rows.size(), 1);
+        QCOMPARE(tables[0].rows[0][1].value_or(QString()), name);
+    }
+
+    // The real Access 97 files: every text, number and Yes/No value as mdbtools' export has it.
+    void realAccessFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::addRow("text and yes/no") << QStringLiteral("testV1997.mdb") << QStringLiteral("Table1");
+        QTest::addRow("many columns") << QStringLiteral("testV1997.mdb") << QStringLiteral("Table2");
+        QTest::addRow("memos and yes/no")
+            << QStringLiteral("test2V1997.mdb") << QStringLiteral("MSP_PROJECTS");
+        QTest::addRow("overflow rows") << QStringLiteral("overflowTestV1997.mdb") << QStringLiteral("Table1");
+        QTest::addRow("deleted columns") << QStringLiteral("delColTestV1997.mdb") << QStringLiteral("Table1");
+    }
+    void realAccessFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        const QString fixture = testsupport::fixturePath(QStringLiteral("jet3/") + file);
+        if (fixture.isEmpty())
+            QSKIP("the real Access 97 files (../shared/fixtures/jet3) are not present on this machine");
+        if (QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty())
+            QSKIP("mdb-export (Debian's mdbtools) is not installed");
+        const QByteArray before = fileHash(fixture);
+
+        const QList<AccessTable> read = readAccessTables(fixture, {table}, options());
+        const QList<QStringList> exported = mdbExport(fixture, table);
+        QCOMPARE(read.size(), 1);
+        QVERIFY(!exported.isEmpty());
+        const AccessTable& t = read[0];
+        QCOMPARE(t.columns.size(), exported[0].size());
+        QCOMPARE(t.rows.size(), exported.size() - 1);
+        for (qsizetype r = 0; r < t.rows.size(); ++r) {
+            for (qsizetype c = 0; c < t.columns.size(); ++c) {
+                if (t.columns[c].kind == accessstream::ColumnKind::Other)
+                    continue;
+                QCOMPARE(t.rows[r][c].value_or(QString()), exported[r + 1][c]);
+            }
+        }
+        QCOMPARE(fileHash(fixture), before);
+    }
+
+    // Damaged copies of a bank: a clean error naming the file or, where the damage missed what is
+    // read, a complete result; never a crash or a hang of the program.
+    void damagedCopies_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("length");
+        QTest::addRow("truncated to 1 page") << QStringLiteral("truncate") << 2048 << 0;
+        QTest::addRow("truncated to 3 pages") << QStringLiteral("truncate") << 3 * 2048 << 0;
+        QTest::addRow("truncated mid data") << QStringLiteral("truncate") << 9 * 2048 + 700 << 0;
+        QTest::addRow("catalog definition flipped") << QStringLiteral("flip") << 2 * 2048 << 300;
+        QTest::addRow("catalog rows flipped") << QStringLiteral("flip") << 5 * 2048 + 1500 << 548;
+        QTest::addRow("table definition flipped") << QStringLiteral("flip") << 3 * 2048 + 8 << 120;
+        QTest::addRow("usage maps flipped") << QStringLiteral("flip") << 2048 << 2048;
+        QTest::addRow("long values flipped") << QStringLiteral("flip") << 6 * 2048 << 4096;
+        QTest::addRow("row offsets flipped") << QStringLiteral("flip") << 8 * 2048 + 8 << 16;
+        QTest::addRow("everything after the header flipped") << QStringLiteral("flip") << 2048 << 0;
+        QTest::addRow("header flipped") << QStringLiteral("flip") << 0 << 32;
+    }
+    void damagedCopies()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, at);
+        QFETCH(int, length);
+        QByteArray bytes = jet3::write(sampleTables());
+        if (damage == QLatin1String("truncate")) {
+            bytes.truncate(at);
+        } else {
+            const qsizetype end = length > 0 ? qMin<qsizetype>(at + length, bytes.size()) : bytes.size();
+            for (qsizetype i = at; i < end; ++i)
+                bytes[i] = char(~bytes[i]);
+        }
+        const QString in = path(QStringLiteral("damaged-%1.mdb")
+                                    .arg(QString::fromLatin1(QTest::currentDataTag())
+                                             .replace(QLatin1Char(' '), QLatin1Char('-'))));
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        AccessReadOptions o = options();
+        o.timeoutMs = 20000;
+        const QString out = in + QStringLiteral(".sqlite");
+        try {
+            importAccessBank(in, out, o);
+        } catch (const BankError& e) {
+            qInfo().noquote() << e.message();
+            QVERIFY2(e.message().contains(in), qPrintable(e.message()));
+            QVERIFY(!QFileInfo::exists(out));
+            return;
+        }
+        // The damage missed what is read: the result is a bank whose problems, if any, the
+        // queries report.
+        try {
+            QuestionBank(out).chapters();
+        } catch (const BankError& e) {
+            QVERIFY2(e.message().contains(out), qPrintable(e.message()));
+        }
+    }
+
+    // A reader that crashes, hangs, floods, sends garbage or too little, or runs out of memory.
+    void misbehavingReader_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QString>("says");
+        QTest::addRow("crash") << QByteArray("crash") << QStringLiteral("意外终止");
+        QTest::addRow("hang") << QByteArray("hang") << QStringLiteral("仍未结束");
+        QTest::addRow("garbage") << QByteArray("garbage") << QStringLiteral("无法识别");
+        QTest::addRow("flood") << QByteArray("flood") << QStringLiteral("上限");
+        QTest::addRow("partial") << QByteArray("partial") << QStringLiteral("不完整");
+        QTest::addRow("memory") << QByteArray("memory") << QStringLiteral("读取");
+    }
+    void misbehavingReader()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(QString, says);
+#if defined(__SANITIZE_ADDRESS__)
+        if (mode == "memory")
+            QSKIP("the address-space limit is not set under the address sanitizer");
+#endif
+        const QString in = path(QStringLiteral("fake.mdb"));
+        jet3::writeFile(in, sampleTables());
+        qputenv("DRIVOQ_FAKE_READER", mode);
+        AccessReadOptions o;
+        o.readerProgram = fakeReader();
+        o.timeoutMs = 1500;
+        o.outputLimit = 4 << 20;
+        o.memoryLimit = qint64(256) << 20;
+        try {
+            importAccessBank(in, path(QStringLiteral("fake.sqlite")), o);
+            QFAIL("the import did not fail");
+        } catch (const BankError& e) {
+            QCOMPARE(e.kind(), BankError::Kind::Damaged);
+            QVERIFY2(e.message().contains(in), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+        }
+        qunsetenv("DRIVOQ_FAKE_READER");
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("fake.sqlite"))));
+    }
+
+    void missingPieces_data()
+    {
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<BankError::Kind>("kind");
+        QTest::addColumn<QString>("named");
+        QTest::addRow("no tab_question") << QStringLiteral("tab_question") << BankError::Kind::MissingTable
+                                         << QStringLiteral("tab_question");
+        QTest::addRow("no question_answer")
+            << QStringLiteral("question_answer") << BankError::Kind::MissingColumn
+            << QStringLiteral("tab_question.question_answer");
+        QTest::addRow("no reader") << QStringLiteral("reader") << BankError::Kind::AccessUnsupported
+                                   << QStringLiteral("nowhere/drivoq-bank");
+    }
+    void missingPieces()
+    {
+        QFETCH(QString, drop);
+        QFETCH(BankError::Kind, kind);
+        QFETCH(QString, named);
+        QList<jet3::Table> tables = sampleTables();
+        if (drop == QLatin1String("tab_question")) {
+            tables.removeLast();
+        } else if (drop == QLatin1String("question_answer")) {
+            tables[1].columns.removeAt(3);
+            for (QVariantList& row : tables[1].rows)
+                row.removeAt(3);
+        }
+        const QString in = path(QStringLiteral("missing-%1.mdb").arg(drop));
+        jet3::writeFile(in, tables);
+        AccessReadOptions o = options();
+        if (drop == QLatin1String("reader"))
+            o.readerProgram = path(QStringLiteral("nowhere/drivoq-bank"));
+        try {
+            importAccessBank(in, path(QStringLiteral("missing.sqlite")), o);
+            QFAIL("the import did not fail");
+        } catch (const BankError& e) {
+            QCOMPARE(e.kind(), kind);
+            QVERIFY2(e.message().contains(in) && e.message().contains(named), qPrintable(e.message()));
+        }
+    }
+
+    // An Access data.dat is converted once into the cache, answered from there, converted again
+    // when it changes, and never written.
+    void cacheConvertsOnceAndFollowsChanges()
+    {
+        const QString folder = path(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString bank = QDir(folder).filePath(QStringLiteral("data.dat"));
+        jet3::writeFile(bank, sampleTables());
+        QFile::setPermissions(bank, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        const QDateTime modified = QFileInfo(bank).lastModified();
+        const QByteArray hash = fileHash(bank);
+
+        int conversions = 0;
+        AccessCacheSettings settings;
+        settings.cacheDir = path(QStringLiteral("cache"));
+        settings.read = options();
+        settings.read.progress = [&](qint64 done, qint64) {
+            if (done < 0)
+                ++conversions;
+            return true;
+        };
+        AccessBankCache::configure(settings);
+
+        QuestionBank questions(bank);
+        QCOMPARE(questions.chapters().size(), sampleChapters().size());
+        QCOMPARE(questions.questions(QStringLiteral("1")).size(), 2);
+        QCOMPARE(questions.countsPerChapter().size(), 4);
+        QCOMPARE(conversions, 1);
+        const QString first = AccessBankCache::resolve(bank);
+        QVERIFY(first.startsWith(settings.cacheDir));
+        QCOMPARE(QDir(settings.cacheDir).entryList(QDir::Files).size(), 1);
+
+        // Another run of the program finds the cache without converting again.
+        AccessBankCache::configure(settings);
+        QCOMPARE(questions.questionCount(QStringLiteral("2")), qint16(2));
+        QCOMPARE(conversions, 1);
+
+        // A changed bank is converted again, and the old copy goes.
+        QList<jet3::Table> changed = sampleTables();
+        changed[0].rows.append({QStringLiteral("3"), QStringLiteral("第二章")});
+        QFile::setPermissions(bank, QFile::ReadOwner | QFile::WriteOwner);
+        jet3::writeFile(bank, changed);
+        QFile(bank).setFileTime(modified.addSecs(60), QFileDevice::FileModificationTime);
+        QCOMPARE(questions.chapters().size(), sampleChapters().size() + 1);
+        QCOMPARE(conversions, 2);
+        QVERIFY(AccessBankCache::resolve(bank) != first);
+        QCOMPARE(QDir(settings.cacheDir).entryList(QDir::Files).size(), 1);
+
+        // Reading never wrote the bank itself.
+        const QDateTime now = QFileInfo(bank).lastModified();
+        const QByteArray nowHash = fileHash(bank);
+        questions.chapters();
+        QCOMPARE(QFileInfo(bank).lastModified(), now);
+        QCOMPARE(fileHash(bank), nowHash);
+        QVERIFY(hash != nowHash);
+        AccessBankCache::configure({});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccessImport)
+#include "test_accessimport.moc"
