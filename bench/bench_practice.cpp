@@ -159,13 +159,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                (run.benchmark_name().find("Sqlite3") != std::string::npos ? baseline : practice) =
-                    run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const bool isBaseline = run.benchmark_name().find("Sqlite3") != std::string::npos;
+            (isBaseline ? baseline : practice) = run.GetAdjustedRealTime();
+            (isBaseline ? baselineCpu : practiceCpu) = run.GetAdjustedCPUTime();
+        }
     }
     double baseline = 0;
     double practice = 0;
+    double baselineCpu = 0;
+    double practiceCpu = 0;
 };
 
 } // namespace
@@ -181,8 +186,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.baseline > 0 && reporter.practice > 0)
         std::printf(
-            "\nchapter of %d questions: practice %.2f ms, sqlite3 C API %.2f ms, ratio %.2f (goal <= 2)\n",
-            questionsInChapter, reporter.practice, reporter.baseline, reporter.practice / reporter.baseline);
+            "\nchapter of %d questions, wall time: practice %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
+            "\n                         CPU time:  practice %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
+            " (goal <= 2)\n",
+            questionsInChapter, reporter.practice, reporter.baseline, reporter.practice / reporter.baseline,
+            reporter.practiceCpu, reporter.baselineCpu, reporter.practiceCpu / reporter.baselineCpu);
     benchmark::Shutdown();
     return 0;
 }
