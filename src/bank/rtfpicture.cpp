@@ -841,6 +841,16 @@ void Reader::pictText()
     char* const outEnd = data.data() + data.size();
     int nibble = m_pict.pendingNibble;
     while (m_p < m_end) {
+        // Fast path: a whole pair of digits.
+        if (nibble < 0 && m_end - m_p >= 2 && out != outEnd) {
+            const quint8 high = kHex[quint8(m_p[0])];
+            const quint8 low = kHex[quint8(m_p[1])];
+            if ((high | low) < 16) {
+                *out++ = char((high << 4) | low);
+                m_p += 2;
+                continue;
+            }
+        }
         const quint8 v = kHex[quint8(*m_p)];
         if (v < 16) {
             if (nibble < 0) {
