@@ -6,6 +6,19 @@
 
 #include <cstdio>
 
+static bool isOpaque(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
@@ -24,5 +37,8 @@ int main(int argc, char* argv[])
     painter.setRenderHint(QPainter::TextAntialiasing);
     renderer.render(&painter);
     painter.end();
+    // Opaque pictures are stored without an alpha channel: smaller, and quicker to load.
+    if (isOpaque(image))
+        image = image.convertToFormat(QImage::Format_RGB32);
     return image.save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

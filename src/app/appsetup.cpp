@@ -57,16 +57,22 @@ void setupApplication(QApplication& app)
     QApplication::setFont(font);
 
     QIcon icon;
-    icon.addPixmap(QPixmap(QStringLiteral(":/art/drivoq-48.png")));
-    icon.addPixmap(QPixmap(QStringLiteral(":/art/drivoq.png")));
+    // Added by name: the files are only read when a window first needs its icon.
+    icon.addFile(QStringLiteral(":/art/drivoq-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/art/drivoq.png"), QSize(256, 256));
     QApplication::setWindowIcon(icon);
 }
 
 QPixmap artPixmap(const QString& name)
 {
     initArtResources();
-    QPixmap pixmap(QStringLiteral(":/art/") + name);
-    pixmap.setDevicePixelRatio(2.0);
+    // Each picture exists at its window size and at twice that size for high-density screens.
+    const bool dense = qApp && qApp->devicePixelRatio() > 1.0;
+    QString path = QStringLiteral(":/art/") + name;
+    if (dense)
+        path.replace(QStringLiteral(".png"), QStringLiteral("@2x.png"));
+    QPixmap pixmap(path);
+    pixmap.setDevicePixelRatio(dense ? 2.0 : 1.0);
     return pixmap;
 }
 

@@ -15,8 +15,8 @@ void prepareApplication();
 /// "宋体" 9 pt and the program icon.
 void setupApplication(QApplication& app);
 
-/// One of the program's pictures (splash.png, mainpic.png, banner.png, aboutbanner.png,
-/// drivoq.png), drawn at twice its size in the window for sharp high-density screens.
+/// One of the program's pictures (splash.png, mainpic.png, banner.png, aboutbanner.png), at
+/// twice its size when a screen of the program has a device pixel ratio above 1.
 QPixmap artPixmap(const QString& name);
 
 /// The fonts that stand in for "宋体" (SimSun): Simplified Chinese glyph forms.
