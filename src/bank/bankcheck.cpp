@@ -49,6 +49,7 @@ CheckResult checkBank(const QString& path)
     QHash<int, QString> idChapter;
     QHash<QString, std::pair<QString, int>> textPlace;
     int questionsRead = 0;
+    bool allRead = true;
     for (int n = 1; n <= kChapterCount; ++n) {
         const QString teamId = QString::number(n);
         const QString where = QStringLiteral("章节 %1 ").arg(teamId);
@@ -60,6 +61,7 @@ CheckResult checkBank(const QString& path)
             rows = bank.questions(teamId);
         } catch (const BankError& e) {
             problems.append(e.message());
+            allRead = false;
             continue;
         }
         questionsRead += int(rows.size());
@@ -119,7 +121,7 @@ CheckResult checkBank(const QString& path)
         int total = 0;
         for (const ChapterCount& c : bank.countsPerChapter())
             total += c.count;
-        if (total > questionsRead)
+        if (allRead && total > questionsRead)
             problems.append(QStringLiteral("有 %1 道题不属于章节 1 到 %2（team_id 不是 “1” 到 “%2”）")
                                 .arg(total - questionsRead)
                                 .arg(kChapterCount));

@@ -1,0 +1,127 @@
+#include "bank/bankcheck.h"
+#include "testbank.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace drivoq::bankcheck;
+using testsupport::TestChapter;
+using testsupport::TestQuestion;
+
+namespace {
+
+struct Bank
+{
+    QList<TestChapter> chapters;
+    QList<TestQuestion> questions;
+};
+
+// Ten chapters of 20 questions each: every default quota is met, answers alternate R/W and 1/2/3.
+Bank fitBank()
+{
+    Bank bank;
+    for (int c = 1; c <= 10; ++c) {
+        const QString teamId = QString::number(c);
+        bank.chapters.append({teamId, QStringLiteral("章节%1").arg(c)});
+        for (int n = 1; n <= 20; ++n) {
+            const bool yesNo = n <= 10;
+            const QString answer =
+                yesNo ? (n % 2 ? QStringLiteral("R") : QStringLiteral("W")) : QString::number(n % 3 + 1);
+            bank.questions.append(
+                {teamId, c * 100 + n, QStringLiteral("第%1章第%2题").arg(c).arg(n), yesNo, answer, {}});
+        }
+    }
+    return bank;
+}
+
+using Change = std::function<void(Bank&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestBankCheck : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void fitBankPassesWithItsFigures()
+    {
+        const Bank bank = fitBank();
+        const QString path = m_dir.filePath(QStringLiteral("fit.dat"));
+        testsupport::writeTestBank(path, bank.chapters, bank.questions);
+        const CheckResult result = checkBank(path);
+        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(result.figures.yesNo, 100);
+        QCOMPARE(result.figures.right, 50);
+        QCOMPARE(result.figures.choice, 100);
+        QCOMPARE(result.figures.choiceAnswers[0] + result.figures.choiceAnswers[1] +
+                     result.figures.choiceAnswers[2],
+                 100);
+        QCOMPARE(result.figures.chapters.size(), 10);
+        QCOMPARE(result.figures.chapters[3].questions, 20);
+        const QStringList lines = describeFigures(result.figures);
+        QVERIFY(lines.first().contains(QStringLiteral("50.0%")));
+    }
+
+    void unfitBank_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("problem");
+
+        QTest::addRow("chapter below its quota")
+            << Change([](Bank& b) { b.questions.erase(b.questions.begin() + 40, b.questions.begin() + 43); })
+            << QStringLiteral("章节 3 只有 17 道题，少于考试默认抽取的 18 道");
+        QTest::addRow("missing chapter") << Change([](Bank& b) { b.chapters.removeLast(); })
+                                         << QStringLiteral("tab_team 中缺少章节 team_id “10”");
+        QTest::addRow("extra chapter") << Change([](Bank& b) {
+            b.chapters.append({QStringLiteral("01"), QStringLiteral("重复的绪论")});
+        }) << QStringLiteral("多余的章节 team_id “01”");
+        QTest::addRow("question outside the chapters")
+            << Change([](Bank& b) { b.questions[5].teamId = QStringLiteral("11"); })
+            << QStringLiteral("有 1 道题不属于章节 1 到 10");
+        QTest::addRow("id in two chapters") << Change([](Bank& b) { b.questions[25].id = 105; })
+                                            << QStringLiteral("章节 2 题号 105：题号与章节 1 的一道题重复");
+        QTest::addRow("yes/no answer") << Change([](Bank& b) { b.questions[2].answer = QStringLiteral("r"); })
+                                       << QStringLiteral("判断题的答案“r”应为 R 或 W");
+        QTest::addRow("choice answer")
+            << Change([](Bank& b) { b.questions[15].answer = QStringLiteral("4"); })
+            << QStringLiteral("选择题的答案“4”应为 1、2 或 3");
+        QTest::addRow("picture that does not decode") << Change([](Bank& b) {
+            b.questions[7].image = QStringLiteral("{\\rtf1{\\pict\\pngblip 89504e47}}");
+        }) << QStringLiteral("题号 108：题目图片无法解码");
+        QTest::addRow("same text twice")
+            << Change([](Bank& b) { b.questions[30].content = b.questions[0].content; })
+            << QStringLiteral("题目文字与章节 1 题号 101 相同");
+        QTest::addRow("unreadable chapter")
+            << Change([](Bank& b) { b.questions[50].id = 0; }) << QStringLiteral("超出 1～32767 范围");
+    }
+    void unfitBank()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, problem);
+        Bank bank = fitBank();
+        change(bank);
+        const QString path = m_dir.filePath(QStringLiteral("%1.dat").arg(
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char('/'), QLatin1Char('-'))));
+        testsupport::writeTestBank(path, bank.chapters, bank.questions);
+        const CheckResult result = checkBank(path);
+        QCOMPARE(result.problems.size(), 1);
+        QVERIFY2(result.problems[0].contains(problem), qPrintable(result.problems[0]));
+    }
+
+    void missingFileIsOneProblem()
+    {
+        const CheckResult result = checkBank(m_dir.filePath(QStringLiteral("none.dat")));
+        QCOMPARE(result.problems.size(), 1);
+        QVERIFY(result.problems[0].contains(QStringLiteral("不存在")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBankCheck)
+#include "test_bankcheck.moc"
