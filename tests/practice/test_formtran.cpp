@@ -112,6 +112,8 @@ private Q_SLOTS:
     void messageBoxes_realBoxes_keysDoNotAnswer();
     void close_byReturnOrFrame_bringsMenuBack_data();
     void close_byReturnOrFrame_bringsMenuBack();
+    void pictureArea_neverKeepsFocus();
+    void show_centresOnOwner();
     void marks_areFacesOnPanel();
 };
 
@@ -425,6 +427,40 @@ void TestFormTran::close_byReturnOrFrame_bringsMenuBack()
     QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LabelNumQuest"))->text(), QStringLiteral("完成0道"));
     QCOMPARE(form->logic().chapterId(), QString());
     QVERIFY(!form->findChild<QRadioButton*>(QStringLiteral("OptionAnawer0"))->isVisibleTo(form));
+    delete form.data();
+}
+
+void TestFormTran::pictureArea_neverKeepsFocus()
+{
+    Window w;
+    QVERIFY(w.show());
+    w.clickNode(QStringLiteral("绪论"));
+    while (w.form->logic().questionNo() < 4)
+        w.clickButton(QStringLiteral("cmd_nextT"));
+    auto* picture = w.child<QWidget>(QStringLiteral("RichTextBoxPic"));
+    QVERIFY(picture->isVisible());
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(QApplication::focusWidget() != picture);
+    QVERIFY(w.form->isAncestorOf(QApplication::focusWidget()));
+
+    w.clickButton(QStringLiteral("cmd_nextT"));
+    QVERIFY(!picture->isVisible());
+}
+
+void TestFormTran::show_centresOnOwner()
+{
+    ProgramFolder folder;
+    ScriptedDialogs dialogs;
+    QWidget menu;
+    menu.setGeometry(100, 80, 460, 470);
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QPointer<FormTran> form = new FormTran(folder.paths, dialogs, &menu);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QPoint offset = form->frameGeometry().center() - menu.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     delete form.data();
 }
 
