@@ -97,6 +97,20 @@ private:
     Kind m_kind;
 };
 
+/// One side of the thin blue line round a frameless window; the pointer passes through it.
+class FrameEdge : public QWidget
+{
+public:
+    explicit FrameEdge(QWidget* window) : QWidget(window)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0x00, 0x3C, 0x9E)); }
+};
+
 } // namespace
 
 void makeFrameless(QWidget* window)
@@ -108,7 +122,9 @@ void makeFrameless(QWidget* window)
 
 FrameBar::FrameBar(QWidget* window)
     : QWidget(window), m_window(window), m_help(new FrameButton(FrameButton::Kind::Help, this)),
-      m_close(new FrameButton(FrameButton::Kind::Close, this))
+      m_close(new FrameButton(FrameButton::Kind::Close, this)), m_edges{new FrameEdge(window),
+                                                                        new FrameEdge(window),
+                                                                        new FrameEdge(window)}
 {
     Q_ASSERT(window);
     if (!window->isVisible())
@@ -159,7 +175,7 @@ bool FrameBar::eventFilter(QObject* watched, QEvent* event)
             fitToWindow();
             break;
         case QEvent::Show:
-            raise(); // controls created after the bar must not cover it
+            fitToWindow(); // controls created after the bar must not cover it
             break;
         default:
             break;
@@ -170,8 +186,17 @@ bool FrameBar::eventFilter(QObject* watched, QEvent* event)
 
 void FrameBar::fitToWindow()
 {
-    setGeometry(0, 0, m_window->width(), barHeight);
+    const int w = m_window->width();
+    const int h = m_window->height();
+    setGeometry(0, 0, w, barHeight);
     raise();
+    // Left, right and bottom edges of the window outline, below the bar.
+    const int side = qMax(0, h - barHeight);
+    m_edges[0]->setGeometry(0, barHeight, edgeWidth, side);
+    m_edges[1]->setGeometry(w - edgeWidth, barHeight, edgeWidth, side);
+    m_edges[2]->setGeometry(0, h - edgeWidth, w, edgeWidth);
+    for (QWidget* edge : m_edges)
+        edge->raise();
 }
 
 void FrameBar::layoutButtons()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <array>
+
 class QAbstractButton;
 
 namespace drivoq {
@@ -13,13 +15,16 @@ void makeFrameless(QWidget* window);
 /// The skinned title bar of the program's windows. It lies across the top of its window (full
 /// width, 30 pixels high, following resizes), shows the caption, offers a help button ("?",
 /// raising helpRequested) and a close button that closes the window through its normal closing
-/// steps, and moves the window when dragged. Constructing it makes the window frameless.
+/// steps, and moves the window when dragged. It also draws a one-pixel outline round the rest of
+/// the window (three thin children that let the pointer through). Constructing it makes the
+/// window frameless.
 class FrameBar : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int barHeight = 30;
+    static constexpr int edgeWidth = 1;
 
     explicit FrameBar(QWidget* window);
     ~FrameBar() override;
@@ -52,6 +57,7 @@ private:
     QString m_caption;
     QAbstractButton* m_help;
     QAbstractButton* m_close;
+    std::array<QWidget*, 3> m_edges;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -137,13 +137,13 @@ void xpcmdbutton::paintEvent(QPaintEvent*)
     painter.setPen(captionColor());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, Caption());
 
-    // The skin has no focus look; keyboard users get a dotted frame inside the border.
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange) && w > 2 * border + 2 &&
-        h > 2 * border + 2) {
-        QPen pen(QColor(Qt::black), 1, Qt::DotLine);
-        painter.setPen(pen);
+    // The skin has no focus look; keyboard users get a dotted frame just inside the rim.
+    constexpr int focusInset = border + 1;
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange) && w > 2 * focusInset + 2 &&
+        h > 2 * focusInset + 2) {
+        painter.setPen(QPen(QColor(Qt::black), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(border, border, -border - 1, -border - 1));
+        painter.drawRect(rect().adjusted(focusInset, focusInset, -focusInset - 1, -focusInset - 1));
     }
 }
 
