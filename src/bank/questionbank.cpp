@@ -72,9 +72,10 @@ public:
         if (detectBankFormat(path) == BankFormat::Access97)
             file = AccessBankCache::resolve(path);
 
+        // An absolute path never reads as a "file:" URI, whatever the engine's URI setting.
+        const QByteArray native = QFile::encodeName(QFileInfo(file).absoluteFilePath());
         sqlite3* db = nullptr;
-        const int rc =
-            sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         m_db.reset(db); // sqlite hands out a handle even when opening fails
         if (rc != SQLITE_OK)
             fail(rc, QStringLiteral("打开失败"));

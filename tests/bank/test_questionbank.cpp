@@ -325,6 +325,16 @@ private slots:
         }
     }
 
+    void relativePathThatLooksLikeAnUri()
+    {
+        testsupport::writeUniformBank(m_dir.filePath(QStringLiteral("file:uri.dat")), 2);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        const auto rows = QuestionBank(QStringLiteral("file:uri.dat")).questions(QStringLiteral("3"));
+        QDir::setCurrent(before);
+        QCOMPARE(rows.size(), 2);
+    }
+
     void accessMessageSaysNotSupportedYet()
     {
         const BankError e(BankError::Kind::AccessUnsupported, QStringLiteral("/a/data.dat"), {});
