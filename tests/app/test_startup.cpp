@@ -1,3 +1,4 @@
+#include "app/appsetup.h"
 #include "app/formmain.h"
 #include "app/framebar.h"
 #include "app/frmsplash.h"
@@ -7,8 +8,10 @@
 #include "testsupport.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -331,6 +334,20 @@ private Q_SLOTS:
         QTest::keyClick(&other, Qt::Key_F1);
         QTest::mouseClick(menu->frameBar()->helpButton(), Qt::LeftButton);
         QCOMPARE(m_helpCalls.size(), 3);
+    }
+
+    void applicationSetUpForChinese()
+    {
+        setupApplication(*qApp);
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("OmbrixDrivoq"));
+        // Standard buttons of message boxes speak Chinese.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+        // "宋体" is drawn with a Simplified Chinese face, never a Japanese one.
+        const QFont font = QApplication::font();
+        QCOMPARE(font.family(), QStringLiteral("宋体"));
+        QCOMPARE(font.pointSizeF(), 9.0);
+        QVERIFY2(songtiSubstitutes().contains(QFontInfo(font).family()),
+                 qPrintable(QFontInfo(font).family()));
     }
 
     void mainMenuPicture()
