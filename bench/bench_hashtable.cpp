@@ -28,14 +28,18 @@ using Baseline = std::unordered_map<std::string, std::shared_ptr<SharedObject>>;
 struct Keys
 {
     QStringList qt;
+    QStringList qtCopies; ///< equal keys in storage of their own, as callers format them afresh
     std::vector<std::string> std;
+    std::vector<std::string> stdCopies;
     std::vector<std::shared_ptr<ResultClass>> records;
 
     Keys()
     {
         for (int i = 1; i <= KeyCount; ++i) {
             qt << QString::number(i);
+            qtCopies << QString::number(i);
             std.push_back(std::to_string(i));
+            stdCopies.push_back(std::to_string(i));
             records.push_back(std::make_shared<ResultClass>());
         }
     }
@@ -63,7 +67,7 @@ void addAll(Baseline& map)
 
 void lookupAll(const HashTable& table)
 {
-    for (const QString& key : keys().qt) {
+    for (const QString& key : keys().qtCopies) {
         HashValue v = table.Item(key);
         benchmark::DoNotOptimize(v);
     }
@@ -71,7 +75,7 @@ void lookupAll(const HashTable& table)
 
 void lookupAll(const Baseline& map)
 {
-    for (const std::string& key : keys().std) {
+    for (const std::string& key : keys().stdCopies) {
         const auto it = map.find(key);
         std::shared_ptr<SharedObject> v = it != map.end() ? it->second : nullptr;
         benchmark::DoNotOptimize(v);
@@ -80,13 +84,13 @@ void lookupAll(const Baseline& map)
 
 void removeAll(HashTable& table)
 {
-    for (const QString& key : keys().qt)
+    for (const QString& key : keys().qtCopies)
         table.Remove(key);
 }
 
 void removeAll(Baseline& map)
 {
-    for (const std::string& key : keys().std)
+    for (const std::string& key : keys().stdCopies)
         map.erase(key);
 }
 
@@ -152,9 +156,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            // With repetitions, the median replaces the single runs reported before it.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred)
                 continue;
-            const std::string name = run.benchmark_name();
+            const std::string name = run.run_name.function_name;
             const auto open = name.find('<');
             const auto close = name.find('>');
             if (open == std::string::npos || close == std::string::npos)

@@ -29,26 +29,9 @@ HashValue::HashValue(QVariant plain)
         m_plain = std::move(plain);
 }
 
-HashValue::HashValue(std::shared_ptr<SharedObject> object) : m_object(std::move(object)) {}
-
-bool HashValue::isEmpty() const
-{
-    return !m_object && !m_plain;
-}
-
-bool HashValue::isObject() const
-{
-    return m_object != nullptr;
-}
-
 QVariant HashValue::plain() const
 {
     return m_plain ? *m_plain : QVariant();
-}
-
-std::shared_ptr<SharedObject> HashValue::object() const
-{
-    return m_object;
 }
 
 // ---- HashTable ----
@@ -86,9 +69,19 @@ inline quint32 hashOf(const QString& key)
 inline bool sameKey(const QString& stored, const QString& key)
 {
     const qsizetype n = key.size();
-    return stored.size() == n &&
-           (stored.constData() == key.constData() ||
-            std::memcmp(stored.constData(), key.constData(), size_t(n) * sizeof(QChar)) == 0);
+    if (stored.size() != n)
+        return false;
+    const QChar* a = stored.constData();
+    const QChar* b = key.constData();
+    if (a == b)
+        return true;
+    if (n > 16)
+        return std::memcmp(a, b, size_t(n) * sizeof(QChar)) == 0;
+    for (qsizetype i = 0; i < n; ++i) { // question ids: a few digits, cheaper than a call
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 constexpr quint32 InitialIndexShift = 28; // 16 positions
@@ -104,8 +97,8 @@ HashTable::HashTable(qint32 hashSize, qint32 listSize, qint32 chunkSize, bool ig
     : m_ignoreCase(ignoreCase), m_hashSize(hashSize),
       m_bucketMask((hashSize & (hashSize - 1)) == 0 ? quint32(hashSize) - 1 : 0), m_listSize(listSize),
       m_chunkSize(chunkSize), m_heads(static_cast<size_t>(hashSize), 0),
-      m_tails(static_cast<size_t>(hashSize), 0), m_slots(1), m_plainValues(1),
-      m_index(size_t(1) << (32 - InitialIndexShift)), m_indexShift(InitialIndexShift)
+      m_tails(static_cast<size_t>(hashSize), 0), m_slots(1), m_index(size_t(1) << (32 - InitialIndexShift)),
+      m_indexShift(InitialIndexShift)
 {
     grow(listSize);
 }
@@ -143,11 +136,13 @@ void HashTable::grow(qint32 extra)
     const qint32 first = m_poolSize + 1;
     const qint32 last = m_poolSize + extra;
     const size_t size = static_cast<size_t>(last) + 1;
-    // Allocate first: once both arrays have room, nothing below can fail half-way.
+    // Allocate first: once the arrays have room, nothing below can fail half-way.
     m_slots.reserve(size);
-    m_plainValues.reserve(size);
+    if (!m_plainValues.empty())
+        m_plainValues.reserve(size);
     m_slots.resize(size);
-    m_plainValues.resize(size);
+    if (!m_plainValues.empty())
+        m_plainValues.resize(size);
 
     for (qint32 s = first; s < last; ++s)
         m_slots[s].next = s + 1;
@@ -172,7 +167,7 @@ void HashTable::growIndex()
     m_index.swap(index);
 }
 
-quint32 HashTable::home(quint32 hash) const
+inline quint32 HashTable::home(quint32 hash) const
 {
     return (hash * 0x9E3779B1u) >> m_indexShift;
 }
@@ -182,7 +177,7 @@ qint32 HashTable::hashCode(const QString& key)
     return static_cast<qint32>(hashOf(key));
 }
 
-qint32 HashTable::bucketFor(quint32 hash) const
+inline qint32 HashTable::bucketFor(quint32 hash) const
 {
     // For a power of two the mended remainder below is just the low bits (two's complement).
     if (m_bucketMask != 0)
@@ -195,7 +190,7 @@ qint32 HashTable::bucketFor(quint32 hash) const
     return bucket;
 }
 
-const QString& HashTable::normalisedKey(const QString& key, QString& upper) const
+inline const QString& HashTable::normalisedKey(const QString& key, QString& upper) const
 {
     if (key.isEmpty())
         throwInvalidKey();
@@ -217,7 +212,7 @@ qint32 HashTable::slotOf(const QString& key) const
     return find(normalisedKey(key, upper)).slot;
 }
 
-HashTable::Lookup HashTable::find(const QString& key) const
+Q_ALWAYS_INLINE HashTable::Lookup HashTable::find(const QString& key) const
 {
     Lookup result;
     result.hash = hashOf(key);
@@ -294,7 +289,7 @@ void HashTable::unlink(const Lookup& where)
     m_index[hole] = IndexEntry{};
 }
 
-HashValue HashTable::valueAt(qint32 s) const
+inline HashValue HashTable::valueAt(qint32 s) const
 {
     const Slot& slot = m_slots[s];
     if (slot.plain)
@@ -310,10 +305,17 @@ void HashTable::store(qint32 s, const HashValue& value)
         if (slot.plain)
             m_plainValues[s] = QVariant();
         slot.plain = false;
-    } else {
+    } else if (value.isEmpty()) {
         slot.object.reset();
-        slot.plain = !value.isEmpty();
+        if (slot.plain)
+            m_plainValues[s] = QVariant();
+        slot.plain = false;
+    } else {
+        if (m_plainValues.empty())
+            m_plainValues.resize(m_slots.size()); // made with the first plain value
         m_plainValues[s] = value.plain();
+        slot.object.reset();
+        slot.plain = true;
     }
 }
 

@@ -18,18 +18,18 @@ class HashValue
 {
 public:
     HashValue() = default;
-    HashValue(QVariant plain);                       // NOLINT: implicit by design
-    HashValue(std::shared_ptr<SharedObject> object); // NOLINT
+    HashValue(QVariant plain); // NOLINT: implicit by design
+    HashValue(std::shared_ptr<SharedObject> object) : m_object(std::move(object)) {} // NOLINT
     /// Any shared record (ResultClass, QuestionList) is stored as an object reference.
     template <class T>
     requires std::derived_from<T, SharedObject> HashValue(std::shared_ptr<T> object) // NOLINT
         : m_object(std::move(object))
     {}
 
-    bool isEmpty() const;
-    bool isObject() const;
+    bool isEmpty() const { return !m_object && !m_plain; }
+    bool isObject() const { return m_object != nullptr; }
     QVariant plain() const;
-    std::shared_ptr<SharedObject> object() const;
+    std::shared_ptr<SharedObject> object() const { return m_object; }
     template <class T> std::shared_ptr<T> as() const { return std::dynamic_pointer_cast<T>(object()); }
 
 private:
@@ -125,8 +125,8 @@ private:
     // linked at the end of its chain without walking it.
     std::vector<qint32> m_heads;
     std::vector<qint32> m_tails;
-    // The pool, slot 0 never used; plain values (rare: the program stores records) lie beside it so
-    // that the slots stay small.
+    // The pool, slot 0 never used. Plain values (rare: the program stores records) lie beside it,
+    // so that the slots stay small; that array is made with the first plain value.
     std::vector<Slot> m_slots;
     std::vector<QVariant> m_plainValues;
     // Finding a key does not walk its bucket chain: decimal keys crowd into few buckets (the
