@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace drivoq {
 
@@ -133,6 +135,8 @@ void HashTable::grow(qint32 extra)
 {
     if (extra <= 0)
         return;
+    if (qint64(m_poolSize) + extra >= std::numeric_limits<qint32>::max())
+        throw std::bad_alloc(); // slot numbers are 32-bit
     const qint32 first = m_poolSize + 1;
     const qint32 last = m_poolSize + extra;
     const size_t size = static_cast<size_t>(last) + 1;

@@ -68,8 +68,11 @@ QuestionListPtr CollectionQuestionList::Add(const QString& qid, const QString& c
     record->image = qimage;
 
     // Make room first so that the three containers change together or not at all.
-    m_items.reserve(m_items.size() + 1);
-    m_keys.reserve(m_keys.size() + 1);
+    if (m_items.size() == m_items.capacity() || m_keys.size() == m_keys.capacity()) {
+        const size_t room = std::max<size_t>(16, 2 * m_items.size());
+        m_items.reserve(room);
+        m_keys.reserve(room);
+    }
     m_index.insert(folded, record);
     m_items.push_back(record);
     m_keys.push_back(qid);
