@@ -1,3 +1,4 @@
+#include "controls/skinimage.h"
 #include "controls/xpcmdbutton.h"
 
 #include "grabs.h"
@@ -183,12 +184,53 @@ private slots:
         QCOMPARE(m_button->accessibleName(), QStringLiteral("退出系统"));
     }
 
-    void narrowButtonPaints()
+    void tinyButtonsPaint_data()
     {
-        // Six pixels wide: the stretched pieces have no width, only corners and sides show.
-        m_button->resize(6, 21);
+        QTest::addColumn<QSize>("size");
+        // Six wide: the stretched pieces have no width, only corners and sides show. Smaller
+        // sizes make them negative; nothing may be drawn for those.
+        QTest::addRow("6 x 21") << QSize(6, 21);
+        QTest::addRow("4 x 21") << QSize(4, 21);
+        QTest::addRow("129 x 5") << QSize(129, 5);
+        QTest::addRow("1 x 1") << QSize(1, 1);
+    }
+
+    void tinyButtonsPaint()
+    {
+        QFETCH(QSize, size);
+        m_button->resize(size);
         const QImage image = m_button->grab().toImage();
-        QCOMPARE(image.width(), 6 * int(image.devicePixelRatio()));
+        QCOMPARE(image.size(), size * image.devicePixelRatio());
+    }
+
+    void skinCellsAtEachScale_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("cellSize");
+        QTest::addColumn<qreal>("screenRatio");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qreal>("cellRatio");
+        QTest::addRow("button at 1x") << QStringLiteral("xpcmdbutton") << QSize(18, 21) << 1.0 << 5 << 1.0;
+        QTest::addRow("button at 1.5x") << QStringLiteral("xpcmdbutton") << QSize(18, 21) << 1.5 << 5 << 2.0;
+        QTest::addRow("button at 2x") << QStringLiteral("xpcmdbutton") << QSize(18, 21) << 2.0 << 5 << 2.0;
+        QTest::addRow("check box at 1x") << QStringLiteral("xpcheckbox") << QSize(16, 16) << 1.0 << 12 << 1.0;
+        QTest::addRow("check box at 2x") << QStringLiteral("xpcheckbox") << QSize(16, 16) << 2.0 << 12 << 2.0;
+        QTest::addRow("missing skin") << QStringLiteral("nosuchskin") << QSize(16, 16) << 1.0 << 0 << 1.0;
+    }
+
+    void skinCellsAtEachScale()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, cellSize);
+        QFETCH(qreal, screenRatio);
+        QFETCH(int, count);
+        QFETCH(qreal, cellRatio);
+        const auto& cells = drivoq::skin::cells(name, cellSize, screenRatio);
+        QCOMPARE(cells.size(), count);
+        for (const QPixmap& cell : cells) {
+            QCOMPARE(cell.devicePixelRatio(), cellRatio);
+            QCOMPARE(cell.deviceIndependentSize().toSize(), cellSize);
+        }
     }
 
     void grabsOfEveryLook()
