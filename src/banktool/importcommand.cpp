@@ -9,6 +9,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace drivoq {
 
 namespace {
@@ -57,8 +60,10 @@ int runImportCommand(const QStringList& arguments)
             tables.append(mdbreader::parseTableRequest(rest[i]));
         if (tables.isEmpty())
             tables = {{QStringLiteral("tab_team"), {}}, {QStringLiteral("tab_question"), {}}};
-        static char buffer[1 << 16];
+        // Fewer, larger writes into a wider pipe: the reading program wakes up less often.
+        static char buffer[1 << 18];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
         QString error;
         const int status = mdbreader::streamTables(rest[0], tables, codePage, stdout, &error);
         if (status != 0)

@@ -1,0 +1,238 @@
+// Importing an Access 97 bank of 1,500 questions (ten chapters of 150, one in six with a picture)
+// through drivoq-bank's reader process, against mdb-export of the same two tables in the same run
+// (goal: import <= 1.5x). Then the four queries, every one on a fresh opening as the program runs
+// them, on an Access data.dat answered from its cache, against the same bank as the shipped SQLite
+// file (goal: about 1x).
+
+#include "bank/accessimport.h"
+#include "bank/bankbuilder.h"
+#include "bank/questionbank.h"
+#include "jet3writer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kChapters = 10;
+constexpr int kPerChapter = 150;
+
+struct Banks
+{
+    QTemporaryDir dir;
+    QString shipped; ///< SQLite, as drivoq-bank build writes it
+    QString access;  ///< the same rows in an Access 97 file
+    QString imported;
+
+    Banks()
+    {
+        using namespace drivoq::bankbuild;
+        QList<SourceChapter> chapters;
+        for (int c = 1; c <= kChapters; ++c) {
+            SourceChapter chapter;
+            chapter.teamId = QString::number(c);
+            chapter.teamName = QStringLiteral("第%1章 道路交通安全").arg(c);
+            for (int n = 1; n <= kPerChapter; ++n) {
+                SourceQuestion q;
+                q.id = qint16(c * 1000 + n);
+                q.yesNo = n % 2 == 1;
+                q.question = QStringLiteral("第%1章第%2题：机动车在道路上行驶时，驾驶人应当遵守哪一项规定？")
+                                 .arg(c)
+                                 .arg(n);
+                if (!q.yesNo)
+                    q.options = {QStringLiteral("减速慢行"), QStringLiteral("加速通过"),
+                                 QStringLiteral("鸣喇叭")};
+                q.answer = q.yesNo ? QStringLiteral("R") : QStringLiteral("2");
+                if (n % 6 == 0)
+                    q.picture = QStringLiteral("sign.png");
+                q.explain = QStringLiteral("分析：驾驶人应当按照交通信号通行。");
+                q.law = QStringLiteral("《道路交通安全法》第三十八条");
+                chapter.questions.append(q);
+            }
+            chapters.append(chapter);
+        }
+        auto loader = [](const QString&, QString*) {
+            QImage image(120, 120, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            for (int y = 0; y < 120; y += 3)
+                for (int x = (y * 7) % 11; x < 120; x += 5)
+                    image.setPixel(x, y, qRgb(200, x, y));
+            EmbeddedPicture picture;
+            QBuffer buffer(&picture.png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            picture.pixels = picture.goalPixels = image.size();
+            return picture;
+        };
+        shipped = dir.filePath(QStringLiteral("shipped.dat"));
+        access = dir.filePath(QStringLiteral("program/data.dat"));
+        imported = dir.filePath(QStringLiteral("imported.sqlite"));
+        QDir().mkpath(dir.filePath(QStringLiteral("program")));
+        const auto problems = writeBank(shipped, chapters, dir.path(), loader);
+        if (!problems.isEmpty())
+            std::fprintf(stderr, "bench bank not written: %s\n", qPrintable(problems[0].toString()));
+        writeAccessCopy();
+    }
+
+    // The shipped bank's rows, in their order, as an Access 97 file.
+    void writeAccessCopy() const
+    {
+        jet3::Table team = jet3::teamTable();
+        jet3::Table question = jet3::questionTable();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(shipped).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        auto text = [](sqlite3_stmt* s, int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                     sqlite3_column_bytes(s, c));
+        };
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "select team_id, team_name from tab_team", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            team.rows.append({text(s, 0), text(s, 1)});
+        sqlite3_finalize(s);
+        sqlite3_prepare_v2(db,
+                           "select question_id, question_content, question_type, question_answer, "
+                           "question_image, team_id, question_explain, question_law from tab_question",
+                           -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            question.rows.append({sqlite3_column_int(s, 0), text(s, 1), sqlite3_column_int(s, 2) != 0,
+                                  text(s, 3), text(s, 4), text(s, 5), text(s, 6), text(s, 7)});
+        sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+        jet3::writeFile(access, {team, question});
+    }
+};
+
+const Banks& banks()
+{
+    static const Banks b;
+    return b;
+}
+
+drivoq::AccessReadOptions readOptions()
+{
+    drivoq::AccessReadOptions o;
+    o.readerProgram = QStringLiteral(DRIVOQ_BANK_TOOL);
+    return o;
+}
+
+void BM_MdbExport(benchmark::State& state)
+{
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const char* table : {"tab_team", "tab_question"}) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("MDB_JET3_CHARSET"), QStringLiteral("GBK"));
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral("mdb-export"), {banks().access, QString::fromLatin1(table)});
+            p.waitForFinished(-1);
+            bytes += p.readAllStandardOutput().size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_Import(benchmark::State& state)
+{
+    for (auto _ : state)
+        drivoq::importAccessBank(banks().access, banks().imported, readOptions());
+}
+
+void sweep(const drivoq::QuestionBank& bank, benchmark::State& state)
+{
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = bank.chapters().size();
+        for (int c = 1; c <= kChapters; ++c) {
+            const QString teamId = QString::number(c);
+            rows += bank.questionCount(teamId) > 0 ? 1 : 0;
+            rows += bank.questions(teamId).size();
+        }
+        rows += bank.countsPerChapter().size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_QueriesShipped(benchmark::State& state)
+{
+    sweep(drivoq::QuestionBank(banks().shipped), state);
+}
+
+void BM_QueriesAccessCache(benchmark::State& state)
+{
+    sweep(drivoq::QuestionBank(banks().access), state);
+}
+
+BENCHMARK(BM_MdbExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QueriesShipped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueriesAccessCache)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+double timeOf(const RatioReporter& r, const std::string& prefix)
+{
+    for (const auto& [name, time] : r.times) {
+        if (name.rfind(prefix, 0) == 0)
+            return time;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    drivoq::AccessCacheSettings cache;
+    cache.cacheDir = banks().dir.filePath(QStringLiteral("cache"));
+    cache.read = readOptions();
+    drivoq::AccessBankCache::configure(cache);
+    std::printf("Access bank: %lld bytes, %d questions\n", QFile(banks().access).size(),
+                kChapters * kPerChapter);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double exportTime = timeOf(reporter, "BM_MdbExport");
+    const double importTime = timeOf(reporter, "BM_Import");
+    const double shipped = timeOf(reporter, "BM_QueriesShipped");
+    const double cached = timeOf(reporter, "BM_QueriesAccessCache");
+    if (exportTime > 0 && importTime > 0)
+        std::printf("\nimport %.1f ms, mdb-export of both tables %.1f ms: ratio %.2f (goal <= 1.5)\n",
+                    importTime, exportTime, importTime / exportTime);
+    if (shipped > 0 && cached > 0)
+        std::printf("four queries: shipped bank %.2f ms, Access bank from its cache %.2f ms: ratio %.2f "
+                    "(goal about 1)\n",
+                    shipped, cached, cached / shipped);
+    benchmark::Shutdown();
+    return 0;
+}
