@@ -169,6 +169,12 @@ private slots:
         QTest::mouseClick(m_button, Qt::LeftButton, {}, m_button->rect().center());
         QTest::keyClick(m_button, Qt::Key_Space);
         QCOMPARE(clicks.count(), 0);
+
+        // Leaving a disabled button is still reported, and it keeps the disabled cell.
+        QSignalSpy outs(m_button, &xpcmdbutton::MouseOut);
+        QTest::mouseMove(m_host, QPoint(5, 5));
+        QTRY_COMPARE(outs.count(), 1);
+        QCOMPARE(m_button->currentCell(), int(xpcmdbutton::DisabledCell));
         m_button->setState(1);
         QCOMPARE(m_button->currentCell(), int(xpcmdbutton::DisabledCell));
 
