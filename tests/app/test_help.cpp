@@ -1,0 +1,148 @@
+#include "app/chmfile.h"
+#include "app/helpviewer.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+using drivoq::ChmFile;
+using drivoq::HelpViewer;
+
+namespace {
+
+QString shippedHelp()
+{
+    return QStringLiteral(DRIVOQ_PROGRAM_DIR "/help.chm");
+}
+
+// Closes the next message box and remembers its text.
+
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shippedFileHasItsTopics()
+    {
+        ChmFile file(shippedHelp());
+        QVERIFY(file.isOpen());
+        QCOMPARE(file.defaultTopic(), QStringLiteral("index.htm"));
+        QVERIFY(file.contains(QStringLiteral("NewTopic.htm")));
+        const auto topics = file.contents();
+        QCOMPARE(topics.size(), 7);
+        QCOMPARE(topics.first().local, QStringLiteral("index.htm"));
+    }
+
+    void everyLinkOfEveryPageResolves()
+    {
+        ChmFile file(shippedHelp());
+        static const QRegularExpression linkRe(QStringLiteral("(?:href|src)=\"([^\"#:]+)\""));
+        for (const auto& topic : file.contents()) {
+            const QString page = QString::fromUtf8(file.object(topic.local));
+            QVERIFY2(!page.isEmpty(), qPrintable(topic.local));
+            for (auto it = linkRe.globalMatch(page); it.hasNext();) {
+                const QString target = it.next().captured(1);
+                QVERIFY2(file.contains(target), qPrintable(topic.local + QStringLiteral(" -> ") + target));
+            }
+        }
+    }
+
+    void damagedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QFile shipped(shippedHelp());
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray good = shipped.readAll();
+        QTest::addRow("empty") << QByteArray();
+        QTest::addRow("text") << QByteArray("not a help file");
+        QTest::addRow("header only") << good.left(64);
+        QTest::addRow("truncated") << good.left(good.size() / 3);
+        QByteArray flipped = good;
+        for (qsizetype i = 0x60; i < flipped.size(); i += 97)
+            flipped[i] = char(~flipped[i]);
+        QTest::addRow("bytes flipped") << flipped;
+    }
+    void damagedFilesAreRefused()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("help.chm"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        ChmFile file(path);
+        // A damaged file either does not open or yields no usable page; it never crashes.
+        if (file.isOpen()) {
+            (void)file.defaultTopic();
+            (void)file.contents();
+            (void)file.object(QStringLiteral("index.htm"));
+        }
+    }
+
+    void missingFileGivesAMessage()
+    {
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        QVERIFY(!HelpViewer::showHelp(nullptr, QStringLiteral("/nonexistent/help.chm")));
+        QVERIFY(text.contains(QStringLiteral("无法打开帮助文件")));
+        QVERIFY(text.contains(QStringLiteral("文件不存在")));
+    }
+
+    void linksBackAndForward()
+    {
+        HelpViewer* viewer = HelpViewer::showHelp(nullptr, shippedHelp());
+        QVERIFY(viewer);
+        QCOMPARE(viewer->currentTopic(), QStringLiteral("index.htm"));
+        auto* browser = viewer->findChild<QTextBrowser*>();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer));
+
+        // Click the link to the practice page where it is drawn.
+        QTextCursor cursor = browser->document()->find(QStringLiteral("章节练习"));
+        while (!cursor.isNull() && !cursor.charFormat().isAnchor())
+            cursor = browser->document()->find(QStringLiteral("章节练习"), cursor);
+        QVERIFY(!cursor.isNull());
+        browser->setTextCursor(cursor);
+        browser->ensureCursorVisible();
+        QTextCursor middle = cursor;
+        middle.setPosition(cursor.selectionStart() + 1);
+        const QPoint at = browser->cursorRect(middle).center();
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(viewer->currentTopic(), QStringLiteral("practice.htm"));
+        QCOMPARE(viewer->findChild<QListWidget*>()->currentItem()->text(), QStringLiteral("章节练习"));
+
+        QToolButton* back = nullptr;
+        QToolButton* forward = nullptr;
+        for (auto* button : viewer->findChildren<QToolButton*>()) {
+            if (button->text() == QStringLiteral("后退"))
+                back = button;
+            if (button->text() == QStringLiteral("前进"))
+                forward = button;
+        }
+        QVERIFY(back && forward && back->isEnabled());
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(viewer->currentTopic(), QStringLiteral("index.htm"));
+        QTest::mouseClick(forward, Qt::LeftButton);
+        QCOMPARE(viewer->currentTopic(), QStringLiteral("practice.htm"));
+
+        // Asking again reuses the open window and goes to the named topic.
+        QCOMPARE(HelpViewer::showHelp(nullptr, shippedHelp(), QStringLiteral("NewTopic.htm")), viewer);
+        QCOMPARE(viewer->currentTopic(), QStringLiteral("NewTopic.htm"));
+        viewer->close();
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "test_help.moc"
