@@ -1,0 +1,176 @@
+#include "settings/dialogsetup.h"
+
+#include "app/framebar.h"
+#include "bank/questionbank.h"
+#include "common/twips.h"
+#include "controls/xpcmdbutton.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+
+namespace drivoq {
+
+namespace {
+
+const QColor panelColour(236, 233, 216);
+
+struct ChapterRowPlace
+{
+    const char* caption;
+    int left;
+    int top;
+};
+
+// Chapter label places inside the quota frame; the box sits 720 twips right and 120 up,
+// the bank count 1440 twips right.
+constexpr ChapterRowPlace rows[SetupView::chapters] = {
+    {"绪  论：", 120, 360},   {"第一章：", 120, 840},   {"第二章：", 120, 1320}, {"第三章：", 120, 1800},
+    {"第四章：", 120, 2280},  {"第五章：", 2280, 360},  {"第六章：", 2280, 840}, {"第七章：", 2280, 1320},
+    {"第八章：", 2280, 1800}, {"第九章：", 2280, 2280},
+};
+
+QFont songti9()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(9);
+    return font;
+}
+
+} // namespace
+
+DialogSetup::DialogSetup(const AppPaths& paths, QWidget* parent, DialogPort* dialogs)
+    : QDialog(parent), m_settings(paths.settingsPath()), m_messageBoxes(this),
+      m_logic(m_settings, dialogs ? *dialogs : static_cast<DialogPort&>(m_messageBoxes))
+{
+    setWindowTitle(QStringLiteral("参数设置"));
+    makeFrameless(this);
+    setFixedSize(twips(6510), twips(5250));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, panelColour);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    buildControls();
+    m_logic.LoadSettings(QuestionBank(paths.bankPath()));
+    render();
+}
+
+void DialogSetup::buildControls()
+{
+    XPForm1 = new FrameBar(this);
+    XPForm1->setCaption(QStringLiteral("参数设置"));
+
+    auto* frame1 = new QGroupBox(QStringLiteral("显示参数"), this);
+    frame1->setGeometry(twipsRect(480, 600, 4215, 735));
+    CheckEnterExam = new QCheckBox(QStringLiteral("进入全真考场提示信息显示"), frame1);
+    CheckEnterExam->setGeometry(twipsRect(360, 240, 2775, 375));
+
+    auto* frame2 = new QGroupBox(QStringLiteral("全真考试每章出题数"), this);
+    frame2->setGeometry(twipsRect(480, 1560, 4215, 3375));
+    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), this);
+    for (int i = 0; i < SetupView::chapters; ++i) {
+        const ChapterRowPlace& row = rows[i];
+        auto* label = new QLabel(QString::fromUtf8(row.caption), frame2);
+        label->setGeometry(twipsRect(row.left, row.top, 720, 180).adjusted(0, -2, 0, 4));
+
+        QLineEdit* box = Text1[i] = new QLineEdit(frame2);
+        box->setGeometry(twipsRect(row.left + 720, row.top - 120, 615, 375));
+        box->setMaxLength(2);
+        box->setValidator(digits);
+        box->setAlignment(Qt::AlignCenter);
+        box->setAccessibleName(label->text() + QStringLiteral("出题数"));
+        box->installEventFilter(this);
+        label->setBuddy(box);
+
+        Label11[i] = new QLabel(frame2);
+        Label11[i]->setGeometry(twipsRect(row.left + 1440, row.top - 120, 375, 375));
+        Label11[i]->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        Label11[i]->setAccessibleName(label->text() + QStringLiteral("题库题数"));
+    }
+    Label12 = new QLabel(frame2);
+    Label12->setGeometry(twipsRect(120, 2640, 2175, 255));
+    auto* label13 =
+        new QLabel(QStringLiteral("说明：自定义每一章考试的出题数目，分配数为100道题目。"), frame2);
+    label13->setGeometry(twipsRect(120, 2880, 3975, 450));
+    label13->setWordWrap(true);
+    cmd_reset = new QPushButton(QStringLiteral("恢复默认"), frame2);
+    cmd_reset->setGeometry(twipsRect(3000, 2600, 975, 255).adjusted(0, -2, 0, 2));
+
+    OKButton = new xpcmdbutton(this);
+    OKButton->setCaption(QStringLiteral("确定"));
+    OKButton->setFont(songti9());
+    OKButton->setGeometry(twipsRect(4920, 675, 1095, 375));
+    CancelButton = new xpcmdbutton(this);
+    CancelButton->setCaption(QStringLiteral("退出"));
+    CancelButton->setFont(songti9());
+    CancelButton->setGeometry(twipsRect(4920, 1200, 1095, 375));
+
+    setTabOrder(CheckEnterExam, Text1[0]);
+    for (int i = 1; i < SetupView::chapters; ++i)
+        setTabOrder(Text1[i - 1], Text1[i]);
+    setTabOrder(Text1[SetupView::chapters - 1], cmd_reset);
+    setTabOrder(cmd_reset, OKButton);
+    setTabOrder(OKButton, CancelButton);
+
+    connect(cmd_reset, &QPushButton::clicked, this, [this] {
+        m_logic.ResetDefaults();
+        render();
+    });
+    connect(OKButton, &xpcmdbutton::Click, this, [this] {
+        readBoxes();
+        m_logic.Ok();
+        render();
+    });
+    connect(CancelButton, &xpcmdbutton::Click, this, &QDialog::reject);
+}
+
+bool DialogSetup::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn) {
+        // Select the whole quota so that typing replaces it; after the click that placed the caret.
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    } else if (box && event->type() == QEvent::FocusOut) {
+        // Only a move to another control of this dialog validates; a message box taking the
+        // focus must not start another validation.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, &DialogSetup::validate);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogSetup::validate()
+{
+    readBoxes();
+    m_logic.CheckQuotas();
+    render();
+}
+
+void DialogSetup::readBoxes()
+{
+    SetupView& view = m_logic.view();
+    for (int i = 0; i < SetupView::chapters; ++i)
+        view.quota[i] = Text1[i]->text();
+    view.checkEnterExam = CheckEnterExam->isChecked();
+}
+
+void DialogSetup::render()
+{
+    const SetupView& view = m_logic.view();
+    for (int i = 0; i < SetupView::chapters; ++i) {
+        if (Text1[i]->text() != view.quota[i])
+            Text1[i]->setText(view.quota[i]);
+        Label11[i]->setText(view.bankCount[i]);
+    }
+    CheckEnterExam->setChecked(view.checkEnterExam);
+    Label12->setText(view.unassigned);
+}
+
+} // namespace drivoq

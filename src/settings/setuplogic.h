@@ -1,0 +1,62 @@
+#pragma once
+
+#include "common/dialogport.h"
+
+#include <QString>
+
+#include <array>
+
+namespace drivoq {
+
+class ModulUtil;
+class QuestionBank;
+
+/// What the settings dialog shows; the window renders it and copies the quota boxes back into it
+/// before every operation.
+struct SetupView
+{
+    static constexpr int chapters = 10;
+
+    std::array<QString, chapters> quota;     ///< Text1(1..10), digits only, at most two
+    std::array<QString, chapters> bankCount; ///< Label11(1..10), empty when the bank has none
+    bool checkEnterExam = false;             ///< CheckEnterExam
+    QString unassigned = QStringLiteral("有 0 道题没有分配"); ///< Label12
+};
+
+/// The settings dialog's logic: loads the quotas and the entry-notice flag, checks the quotas
+/// against the bank and against 100, and saves them.
+class SetupLogic
+{
+public:
+    SetupLogic(const ModulUtil& settings, DialogPort& dialogs);
+
+    static QString defaultQuotas() { return QStringLiteral("1,6,18,10,18,8,8,7,12,12"); }
+
+    SetupView& view() { return m_view; }
+    const SetupView& view() const { return m_view; }
+    bool saveError() const { return m_saveError; }
+
+    /// Reads the bank counts, the quota list and the entry-notice flag. A bank that cannot be read
+    /// leaves the counts empty and is reported once.
+    void LoadSettings(const QuestionBank& bank);
+    /// Fills empty boxes with "0", warns about quotas above the bank's count, refreshes the
+    /// unassigned count; true when the quotas add up to 100 or less.
+    bool CheckQuotas();
+    /// Validates and writes "QuestionNum"; refusals set the save-error flag.
+    void SaveQuotas();
+    /// The OK button: writes "ShowDialog", then the quotas, then confirms.
+    void Ok();
+    /// "恢复默认": puts the default quotas into the boxes; nothing is written.
+    void ResetDefaults();
+
+private:
+    int quotaSum() const;
+
+    const ModulUtil& m_settings;
+    DialogPort& m_dialogs;
+    SetupView m_view;
+    bool m_saveError = false;
+    bool m_writeFailed = false;
+};
+
+} // namespace drivoq
