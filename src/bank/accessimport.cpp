@@ -42,6 +42,7 @@ constexpr int kCacheFormat = 1;
 constexpr qint64 kMaxFrame = qint64(1) << 30;
 constexpr int kStderrKeep = 4096;
 constexpr int kPollMs = 50;
+constexpr qint64 kJetPageSize = 2048;
 const QByteArray kMessagePrefix("drivoq-bank: ");
 
 [[noreturn]] void damaged(const QString& path, const QString& detail)
@@ -201,6 +202,12 @@ private:
             const quint32 sent = in.u32();
             if (!in.ok() || !m_inTable || sent != m_rows)
                 garbage();
+            // The table definition counts the rows; fewer or more means pages were lost or misread.
+            if (m_rows != m_tableExpected)
+                damaged(m_path, QStringLiteral("数据表 %1 应有 %2 行，读到 %3 行")
+                                    .arg(m_tables[m_next])
+                                    .arg(m_tableExpected)
+                                    .arg(m_rows));
             m_inTable = false;
             ++m_next;
             m_sink.endTable();
@@ -223,7 +230,7 @@ private:
         if (m_inTable || m_next >= m_tables.size())
             garbage();
         const std::optional<QString> name = utf8Text(in.shortBytes());
-        in.u32();
+        m_tableExpected = in.u32();
         const int count = in.u16();
         QList<AccessColumn> columns;
         for (int c = 0; c < count && in.ok(); ++c) {
@@ -290,6 +297,7 @@ private:
     bool m_done = false;
     qsizetype m_next = 0;
     quint32 m_rows = 0;
+    quint32 m_tableExpected = 0;
     qint64 m_rowsTotal = 0;
     qint64 m_expected = 0;
 };
@@ -348,6 +356,8 @@ void readAccessTables(const QString& path, const QStringList& tables, AccessRowS
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
     const qint64 size = info.size();
+    if (size % kJetPageSize != 0)
+        damaged(path, QStringLiteral("文件长度不是整页数，可能被截断"));
     const QString program = options.readerProgram.isEmpty() ? defaultAccessReader() : options.readerProgram;
     if (!QFileInfo(program).isExecutable())
         throw BankError(BankError::Kind::AccessUnsupported, path,
@@ -370,6 +380,11 @@ void readAccessTables(const QString& path, const QStringList& tables, AccessRowS
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"MDBPATH", "MDBICONV", "MDBOPTS", "MDB_JET3_CHARSET"})
         environment.remove(QString::fromLatin1(name));
+#ifdef DRIVOQ_UNDER_ASAN
+    // mdbtools keeps some of its memory until the process ends; that is not a leak of ours.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+#endif
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setChildProcessModifier([memoryLimit] {

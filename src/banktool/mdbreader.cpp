@@ -182,7 +182,7 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
                  QString* error)
 {
     if (!QDir::isAbsolutePath(path)) {
-        *error = QStringLiteral("“%1”不是绝对路径").arg(path);
+        *error = QStringLiteral("读取程序需要绝对路径，收到的是“%1”").arg(path);
         return 2;
     }
     // mdbtools would otherwise look for the file along MDBPATH and take its text encodings from the
@@ -195,7 +195,7 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
 
     const int fileCodePage = headerCodePage(path);
     if (fileCodePage < 0) {
-        *error = QStringLiteral("无法读取“%1”的文件头").arg(path);
+        *error = QStringLiteral("无法读取文件头");
         return 3;
     }
     int usedCodePage = codePage > 0 ? codePage : (fileCodePage > 0 ? fileCodePage : kDefaultCodePage);
@@ -208,18 +208,18 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
 
     std::unique_ptr<MdbHandle, HandleCloser> mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
     if (!mdb || !mdb->f) {
-        *error = QStringLiteral("mdbtools 无法打开“%1”").arg(path);
+        *error = QStringLiteral("无法作为 Access 数据库打开");
         return 3;
     }
     if (mdb->f->jet_version != MDB_VER_JET3) {
-        *error = QStringLiteral("“%1”不是 Access 97 数据库").arg(path);
+        *error = QStringLiteral("它不是 Access 97 数据库");
         return 3;
     }
     const qint64 bufferSize = valueBufferSize(QFileInfo(path).size());
     mdb_set_bind_size(mdb.get(), size_t(bufferSize));
     mdb_set_boolean_fmt_numbers(mdb.get());
     if (!mdb_read_catalog(mdb.get(), MDB_TABLE)) {
-        *error = QStringLiteral("无法读取“%1”的数据表目录").arg(path);
+        *error = QStringLiteral("无法读取数据表目录");
         return 3;
     }
 

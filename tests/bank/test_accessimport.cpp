@@ -382,23 +382,28 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<int>("at");
         QTest::addColumn<int>("length");
-        QTest::addRow("truncated to 1 page") << QStringLiteral("truncate") << 2048 << 0;
-        QTest::addRow("truncated to 3 pages") << QStringLiteral("truncate") << 3 * 2048 << 0;
-        QTest::addRow("truncated mid data") << QStringLiteral("truncate") << 9 * 2048 + 700 << 0;
-        QTest::addRow("catalog definition flipped") << QStringLiteral("flip") << 2 * 2048 << 300;
-        QTest::addRow("catalog rows flipped") << QStringLiteral("flip") << 5 * 2048 + 1500 << 548;
-        QTest::addRow("table definition flipped") << QStringLiteral("flip") << 3 * 2048 + 8 << 120;
-        QTest::addRow("usage maps flipped") << QStringLiteral("flip") << 2048 << 2048;
-        QTest::addRow("long values flipped") << QStringLiteral("flip") << 6 * 2048 << 4096;
-        QTest::addRow("row offsets flipped") << QStringLiteral("flip") << 8 * 2048 + 8 << 16;
-        QTest::addRow("everything after the header flipped") << QStringLiteral("flip") << 2048 << 0;
-        QTest::addRow("header flipped") << QStringLiteral("flip") << 0 << 32;
+        QTest::addColumn<bool>("mustFail");
+        const int size = int(jet3::write(sampleTables()).size());
+        QTest::addRow("truncated to 1 page") << QStringLiteral("truncate") << 2048 << 0 << true;
+        QTest::addRow("truncated to 3 pages") << QStringLiteral("truncate") << 3 * 2048 << 0 << true;
+        QTest::addRow("truncated mid page") << QStringLiteral("truncate") << 9 * 2048 + 700 << 0 << true;
+        QTest::addRow("last page cut off") << QStringLiteral("truncate") << size - 2048 << 0 << true;
+        QTest::addRow("catalog definition flipped") << QStringLiteral("flip") << 2 * 2048 << 300 << false;
+        QTest::addRow("catalog rows flipped") << QStringLiteral("flip") << 5 * 2048 + 1500 << 548 << false;
+        QTest::addRow("table definition flipped") << QStringLiteral("flip") << 3 * 2048 + 8 << 120 << false;
+        QTest::addRow("usage maps flipped") << QStringLiteral("flip") << 2048 << 2048 << false;
+        QTest::addRow("long values flipped") << QStringLiteral("flip") << 6 * 2048 << 4096 << false;
+        QTest::addRow("row offsets flipped") << QStringLiteral("flip") << 8 * 2048 + 8 << 16 << false;
+        QTest::addRow("last data page flipped") << QStringLiteral("flip") << size - 2048 << 2048 << false;
+        QTest::addRow("everything after the header flipped") << QStringLiteral("flip") << 2048 << 0 << false;
+        QTest::addRow("header flipped") << QStringLiteral("flip") << 0 << 32 << false;
     }
     void damagedCopies()
     {
         QFETCH(QString, damage);
         QFETCH(int, at);
         QFETCH(int, length);
+        QFETCH(bool, mustFail);
         QByteArray bytes = jet3::write(sampleTables());
         if (damage == QLatin1String("truncate")) {
             bytes.truncate(at);
@@ -426,6 +431,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(out));
             return;
         }
+        QVERIFY2(!mustFail, "a cut-off file was imported");
         // The damage missed what is read: the result is a bank whose problems, if any, the
         // queries report.
         try {
