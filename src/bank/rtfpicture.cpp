@@ -340,7 +340,7 @@ struct Pict
 QImage decodeDeviceBits(const Pict& p)
 {
     const QByteArrayView d = p.data;
-    const qint64 bits = p.bitsPixel * std::max<qint64>(1, p.planes);
+    const qint64 bits = std::clamp<qint64>(p.bitsPixel, 0, 64) * std::clamp<qint64>(p.planes, 1, 64);
     if (!sizeAcceptable(p.picw, p.pich))
         return {};
     QImage::Format format = QImage::Format_Invalid;

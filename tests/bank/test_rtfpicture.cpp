@@ -813,6 +813,11 @@ const QList<Hostile>& hostileInputs()
                          return document(pictHex("\\wbitmap0\\picw8000\\pich8000\\wbmbitspixel32",
                                                  QByteArray(64, '\x7f')));
                      }});
+        list.append({"wbitmap bits and planes overflowing", [] {
+                         return document(pictHex("\\wbitmap0\\picw5\\pich3\\wbmbitspixel99999999999"
+                                                 "\\wbmplanes99999999999",
+                                                 QByteArray(64, '\x7f')));
+                     }});
         list.append({"wmf record of size zero", [] {
                          QByteArray meta = wmf({});
                          meta.insert(18, QByteArray::fromHex("000000004109"));
