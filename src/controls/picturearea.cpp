@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <cmath>
@@ -50,7 +51,9 @@ void PictureArea::paintEvent(QPaintEvent* event)
         return;
     // Scale once per device pixel ratio from the picture's own pixels, so the picture is as
     // sharp as the screen allows.
-    const qreal ratio = devicePixelRatioF();
+    // The device actually painted on (the backing store, or an image given to render()).
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatio() : devicePixelRatioF();
     const QSize devicePixels(std::max(1, int(std::lround(m_pictureSize.width() * ratio))),
                              std::max(1, int(std::lround(m_pictureSize.height() * ratio))));
     if (m_scaled.isNull() || m_scaled.size() != devicePixels || m_scaled.devicePixelRatio() != ratio) {

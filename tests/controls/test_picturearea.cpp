@@ -54,6 +54,7 @@ private Q_SLOTS:
     void sizeFollowsGoal_data();
     void sizeFollowsGoal();
     void drawsPictureAtGoalSize();
+    void keepsOwnResolutionOnHighDpi();
     void focusMovesOn_data();
     void focusMovesOn();
 };
@@ -100,6 +101,32 @@ void TestPictureArea::drawsPictureAtGoalSize()
     area.clear();
     const QImage empty = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(empty.pixel(5, 10), area.palette().base().color().rgb());
+}
+
+void TestPictureArea::keepsOwnResolutionOnHighDpi()
+{
+    // An 80 x 40 checkerboard meant for 40 x 20 device-independent pixels: on a screen with two
+    // device pixels to one, every pixel of the picture lands on one device pixel.
+    QImage board(80, 40, QImage::Format_RGB32);
+    for (int y = 0; y < board.height(); ++y)
+        for (int x = 0; x < board.width(); ++x)
+            board.setPixel(x, y, (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    board.save(&buffer, "PNG");
+    PictureArea area;
+    area.resize(40, 20);
+    area.setRtf(QStringLiteral("{\\rtf1{\\pict\\pngblip\\picwgoal600\\pichgoal300 %1}}")
+                    .arg(QString::fromLatin1(png.toHex())));
+    QCOMPARE(area.sizeHint(), QSize(40, 20));
+
+    QImage screen(80, 40, QImage::Format_RGB32);
+    screen.setDevicePixelRatio(2);
+    screen.fill(Qt::white);
+    area.render(&screen);
+    screen.setDevicePixelRatio(1);
+    QCOMPARE(screen, board);
 }
 
 void TestPictureArea::focusMovesOn_data()
