@@ -147,6 +147,18 @@ void BM_MdbExport(benchmark::State& state)
     state.counters["bytes"] = double(bytes);
 }
 
+// The reader process alone, its rows thrown away: what the import spends outside the program.
+void BM_ReaderOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(QStringLiteral(DRIVOQ_BANK_TOOL),
+                {QStringLiteral("import"), QStringLiteral("--rows"), banks().access});
+        p.waitForFinished(-1);
+    }
+}
+
 void BM_Import(benchmark::State& state)
 {
     for (auto _ : state)
@@ -174,14 +186,22 @@ void BM_QueriesShipped(benchmark::State& state)
     sweep(drivoq::QuestionBank(banks().shipped), state);
 }
 
+// The cache file opened as a bank of its own: the same file without the Access check before each query.
+void BM_QueriesCacheFile(benchmark::State& state)
+{
+    sweep(drivoq::QuestionBank(drivoq::AccessBankCache::resolve(banks().access)), state);
+}
+
 void BM_QueriesAccessCache(benchmark::State& state)
 {
     sweep(drivoq::QuestionBank(banks().access), state);
 }
 
 BENCHMARK(BM_MdbExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReaderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueriesShipped)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueriesCacheFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueriesAccessCache)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter
@@ -192,19 +212,19 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, std::pair<double, double>> times; ///< real and CPU time
 };
 
-double timeOf(const RatioReporter& r, const std::string& prefix)
+std::pair<double, double> timeOf(const RatioReporter& r, const std::string& prefix)
 {
     for (const auto& [name, time] : r.times) {
         if (name.rfind(prefix, 0) == 0)
             return time;
     }
-    return 0;
+    return {0, 0};
 }
 
 } // namespace
@@ -222,17 +242,18 @@ int main(int argc, char** argv)
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double exportTime = timeOf(reporter, "BM_MdbExport");
-    const double importTime = timeOf(reporter, "BM_Import");
-    const double shipped = timeOf(reporter, "BM_QueriesShipped");
-    const double cached = timeOf(reporter, "BM_QueriesAccessCache");
+    const double exportTime = timeOf(reporter, "BM_MdbExport").first;
+    const double importTime = timeOf(reporter, "BM_Import").first;
+    const auto shipped = timeOf(reporter, "BM_QueriesShipped");
+    const auto cached = timeOf(reporter, "BM_QueriesAccessCache");
     if (exportTime > 0 && importTime > 0)
         std::printf("\nimport %.1f ms, mdb-export of both tables %.1f ms: ratio %.2f (goal <= 1.5)\n",
                     importTime, exportTime, importTime / exportTime);
-    if (shipped > 0 && cached > 0)
-        std::printf("four queries: shipped bank %.2f ms, Access bank from its cache %.2f ms: ratio %.2f "
-                    "(goal about 1)\n",
-                    shipped, cached, cached / shipped);
+    if (shipped.first > 0 && cached.first > 0 && shipped.second > 0)
+        std::printf("four queries: shipped bank %.2f ms, Access bank from its cache %.2f ms: ratio %.2f, "
+                    "CPU ratio %.2f (goal about 1)\n",
+                    shipped.first, cached.first, cached.first / shipped.first,
+                    cached.second / shipped.second);
     benchmark::Shutdown();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <limits>
@@ -638,16 +639,8 @@ void importAccessBank(const QString& in, const QString& out, const AccessReadOpt
 
 namespace {
 
-struct CacheEntry
-{
-    qint64 size = -1;
-    qint64 modified = 0;
-    QString cachePath;
-};
-
 QMutex g_cacheMutex;
 AccessCacheSettings g_settings;
-QHash<QString, CacheEntry> g_known;
 
 QString cacheDir(const AccessCacheSettings& settings)
 {
@@ -666,7 +659,25 @@ QString sourcePrefix(const QString& absolute)
            QLatin1Char('-');
 }
 
-QString cacheName(const QString& path, const AccessCacheSettings& settings, const QFileInfo& info)
+// Size and modification time of a file, read with one stat call: checked before every query.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+QString cacheName(const QString& path, const AccessCacheSettings& settings, const FileStamp& stamp)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -675,12 +686,20 @@ QString cacheName(const QString& path, const AccessCacheSettings& settings, cons
     if (!content.addData(&file))
         throw BankError(BankError::Kind::Unreadable, path, file.errorString());
     QCryptographicHash key(QCryptographicHash::Sha256);
-    key.addData(QByteArray::number(kCacheFormat) + ' ' + QByteArray::number(info.size()) + ' ' +
-                QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + ' ' +
-                QByteArray::number(settings.read.codePage) + ' ' + content.result());
-    return sourcePrefix(info.absoluteFilePath()) + QString::fromLatin1(key.result().toHex().left(32)) +
-           QStringLiteral(".sqlite");
+    key.addData(QByteArray::number(kCacheFormat) + ' ' + QByteArray::number(stamp.size) + ' ' +
+                QByteArray::number(stamp.modifiedNs) + ' ' + QByteArray::number(settings.read.codePage) +
+                ' ' + content.result());
+    return sourcePrefix(QFileInfo(path).absoluteFilePath()) +
+           QString::fromLatin1(key.result().toHex().left(32)) + QStringLiteral(".sqlite");
 }
+
+struct CacheEntry
+{
+    FileStamp source;
+    QString cachePath;
+};
+
+QHash<QString, CacheEntry> g_known; // by the bank's path as given
 
 } // namespace
 
@@ -700,28 +719,24 @@ AccessCacheSettings AccessBankCache::settings()
 QString AccessBankCache::cachePathFor(const QString& path)
 {
     const AccessCacheSettings s = settings();
-    const QFileInfo info(path);
-    return QDir(cacheDir(s)).filePath(cacheName(path, s, info));
+    return QDir(cacheDir(s)).filePath(cacheName(path, s, stampOf(path)));
 }
 
 QString AccessBankCache::resolve(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString absolute = info.absoluteFilePath();
-    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    const FileStamp stamp = stampOf(path);
     AccessCacheSettings current;
     {
         QMutexLocker lock(&g_cacheMutex);
-        const auto known = g_known.constFind(absolute);
-        if (known != g_known.cend() && known->size == info.size() && known->modified == modified &&
-            QFileInfo::exists(known->cachePath))
+        const auto known = g_known.constFind(path);
+        if (known != g_known.cend() && known->source == stamp && stampOf(known->cachePath).size > 0)
             return known->cachePath;
         current = g_settings;
     }
 
     // Not locked from here on: a progress display may run events while the file converts.
     const QString dir = cacheDir(current);
-    const QString name = cacheName(path, current, info);
+    const QString name = cacheName(path, current, stamp);
     const QString cachePath = QDir(dir).filePath(name);
     if (!QFileInfo::exists(cachePath)) {
         if (dir.isEmpty() || !QDir().mkpath(dir))
@@ -729,14 +744,14 @@ QString AccessBankCache::resolve(const QString& path)
                             QStringLiteral("无法建立缓存文件夹“%1”").arg(dir));
         importAccessBank(path, cachePath, current.read);
         // Older copies of the same file are of no further use.
-        const QString prefix = sourcePrefix(absolute);
+        const QString prefix = sourcePrefix(QFileInfo(path).absoluteFilePath());
         for (const QString& old : QDir(dir).entryList({prefix + QStringLiteral("*.sqlite")}, QDir::Files)) {
             if (old != name)
                 QFile::remove(QDir(dir).filePath(old));
         }
     }
     QMutexLocker lock(&g_cacheMutex);
-    g_known.insert(absolute, {info.size(), modified, cachePath});
+    g_known.insert(path, {stamp, cachePath});
     return cachePath;
 }
 
