@@ -129,9 +129,8 @@ bool FormMain::load()
 void FormMain::init()
 {
     const QString title = apptext::productTitle() + apptext::versionSuffix();
-    setWindowTitle(title + apptext::companySuffix());
     XPForm1->setCaption(title);
-    // The frame bar names the window after its own caption; the window keeps its full title.
+    // The frame bar also titles the window with its caption; the window title adds the company.
     setWindowTitle(title + apptext::companySuffix());
     setAccessibleName(windowTitle());
 }
