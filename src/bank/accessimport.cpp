@@ -342,6 +342,15 @@ public:
     QList<AccessTable> tables;
 };
 
+QString readerProgram(const QString& path, const AccessReadOptions& options)
+{
+    const QString program = options.readerProgram.isEmpty() ? defaultAccessReader() : options.readerProgram;
+    if (!QFileInfo(program).isExecutable())
+        throw BankError(BankError::Kind::AccessUnsupported, path,
+                        QStringLiteral("找不到读取 Access 文件的程序“%1”").arg(program));
+    return program;
+}
+
 } // namespace
 
 QString defaultAccessReader()
@@ -359,10 +368,7 @@ void readAccessTables(const QString& path, const QStringList& tables, AccessRowS
     const qint64 size = info.size();
     if (size % kJetPageSize != 0)
         damaged(path, QStringLiteral("文件长度不是整页数，可能被截断"));
-    const QString program = options.readerProgram.isEmpty() ? defaultAccessReader() : options.readerProgram;
-    if (!QFileInfo(program).isExecutable())
-        throw BankError(BankError::Kind::AccessUnsupported, path,
-                        QStringLiteral("找不到读取 Access 文件的程序“%1”").arg(program));
+    const QString program = readerProgram(path, options);
 
     const qint64 timeoutMs = options.timeoutMs > 0 ? options.timeoutMs : 30000 + size / 1024;
     const qint64 outputLimit = options.outputLimit > 0 ? options.outputLimit : 64 * size + (qint64(16) << 20);
@@ -739,6 +745,7 @@ QString AccessBankCache::resolve(const QString& path)
     const QString name = cacheName(path, current, stamp);
     const QString cachePath = QDir(dir).filePath(name);
     if (!QFileInfo::exists(cachePath)) {
+        readerProgram(path, current.read); // before anything is made in the cache folder
         if (dir.isEmpty() || !QDir().mkpath(dir))
             throw BankError(BankError::Kind::Unreadable, path,
                             QStringLiteral("无法建立缓存文件夹“%1”").arg(dir));
