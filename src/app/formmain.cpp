@@ -9,6 +9,10 @@
 #include "common/dialogport.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
+#include "exam/formexam.h"
+#include "exam/formresult.h"
+#include "practice/formtran.h"
+#include "settings/dialogsetup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -193,22 +197,41 @@ void FormMain::notProvided()
 
 void FormMain::openPractice()
 {
-    notProvided();
+    hide();
+    auto* practice = new FormTran(m_paths, this);
+    connect(practice, &FormTran::unloaded, this, &QWidget::show);
+    setWorkWindow(WorkWindow::Practice, practice);
+    practice->show();
+    closeWorkWindow(WorkWindow::Records);
+    closeWorkWindow(WorkWindow::Exam);
 }
 
 void FormMain::openExam()
 {
-    notProvided();
+    hide();
+    // Loading the exam may show the entry notice and composes the first paper.
+    auto* exam = new FormExam(m_paths, this);
+    connect(exam, &FormExam::unloaded, this, &QWidget::show);
+    setWorkWindow(WorkWindow::Exam, exam);
+    exam->show();
+    closeWorkWindow(WorkWindow::Records);
+    closeWorkWindow(WorkWindow::Practice);
 }
 
 void FormMain::openResults()
 {
-    notProvided();
+    FormResult records(m_paths, this);
+    setWorkWindow(WorkWindow::Records, &records);
+    records.exec();
+    setWorkWindow(WorkWindow::Records, nullptr);
+    closeWorkWindow(WorkWindow::Exam);
+    closeWorkWindow(WorkWindow::Practice);
 }
 
 void FormMain::openSettings()
 {
-    notProvided();
+    DialogSetup settings(m_paths, this);
+    settings.exec();
 }
 
 void FormMain::openAbout()
