@@ -159,6 +159,19 @@ void BM_ReaderOnly(benchmark::State& state)
     }
 }
 
+// Rows read and checked by the program, kept in memory: the import without writing SQLite.
+void BM_ReadAndCheck(benchmark::State& state)
+{
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const auto tables = drivoq::readAccessTables(
+            banks().access, {QStringLiteral("tab_team"), QStringLiteral("tab_question")}, readOptions());
+        rows = tables.value(0).rows.size() + tables.value(1).rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
 void BM_Import(benchmark::State& state)
 {
     for (auto _ : state)
@@ -199,6 +212,7 @@ void BM_QueriesAccessCache(benchmark::State& state)
 
 BENCHMARK(BM_MdbExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReaderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAndCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QueriesShipped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueriesCacheFile)->Unit(benchmark::kMillisecond);

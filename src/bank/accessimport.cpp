@@ -495,10 +495,9 @@ class BankWriter : public AccessRowSink
 public:
     BankWriter(QString source, QString target) : m_source(std::move(source)), m_target(std::move(target))
     {
-        QFile::remove(m_target);
+        // Built in memory and written out in one piece at the end: far fewer writes than page by page.
         sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(QFile::encodeName(m_target).constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         m_db.reset(db);
         if (rc != SQLITE_OK)
             fail(QStringLiteral("无法建立"));
@@ -585,8 +584,17 @@ public:
         exec("create index tab_question_team_text on tab_question (cast(team_id as text));"
              "create index tab_question_team on tab_question (team_id);"
              "commit;");
-        if (sqlite3_close(m_db.release()) != SQLITE_OK)
+        sqlite3_int64 size = 0;
+        unsigned char* image = sqlite3_serialize(m_db.get(), "main", &size, 0);
+        if (!image)
             fail(QStringLiteral("无法写完"));
+        QFile file(m_target);
+        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                             file.write(reinterpret_cast<const char*>(image), size) == size && file.flush();
+        sqlite3_free(image);
+        if (!written)
+            throw BankError(BankError::Kind::Unreadable, m_source,
+                            QStringLiteral("无法写入转换结果“%1”（%2）").arg(m_target, file.errorString()));
     }
 
     ~BankWriter() override { sqlite3_finalize(m_insert); }
