@@ -3,6 +3,7 @@
 #include "app/frmsplash.h"
 #include "app/messageboxport.h"
 #include "app/singleinstance.h"
+#include "bank/accessprogressdialog.h"
 #include "common/apppaths.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ int main(int argc, char* argv[])
             QCoreApplication::exit(0);
             return;
         }
+        // An Access bank is converted once on first use; show progress while that takes long.
+        drivoq::installAccessProgressDialog(mainMenu.get());
         mainMenu->show();
     });
     splash.show();
