@@ -15,8 +15,7 @@ public:
         : std::runtime_error(description.isEmpty() ? "error " + std::to_string(number)
                                                    : description.toStdString()),
           m_number(number), m_description(std::move(description))
-    {
-    }
+    {}
 
     int number() const noexcept { return m_number; }
     const QString& description() const noexcept { return m_description; }

@@ -8,7 +8,10 @@ namespace drivoq {
 /// Window layouts are given in twips: 15 twips to a device-independent pixel.
 constexpr int twipsPerPixel = 15;
 
-inline int twips(int value) { return qRound(value / double(twipsPerPixel)); }
+inline int twips(int value)
+{
+    return qRound(value / double(twipsPerPixel));
+}
 
 inline QRect twipsRect(int left, int top, int width, int height)
 {

@@ -12,8 +12,9 @@ namespace testsupport {
 
 QString noPictureRtf()
 {
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
-                                 "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18\\par}");
+    QString rtf =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
+                       "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18\\par}");
     rtf.insert(rtf.size() - 1, QString(153 - rtf.size(), QLatin1Char(' ')));
     return rtf;
 }
@@ -63,7 +64,7 @@ void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
 
 void writeUniformBank(const QString& path, int perChapter)
 {
-    static const char* const names[] = {"绪论", "第一章", "第二章", "第三章", "第四章",
+    static const char* const names[] = {"绪论",   "第一章", "第二章", "第三章", "第四章",
                                         "第五章", "第六章", "第七章", "第八章", "第九章"};
     QList<TestChapter> chapters;
     QList<TestQuestion> questions;
@@ -72,8 +73,7 @@ void writeUniformBank(const QString& path, int perChapter)
         chapters.append({teamId, QString::fromUtf8(names[c - 1])});
         for (int n = 1; n <= perChapter; ++n) {
             const bool yesNo = n % 2 == 1;
-            questions.append({teamId, c * 1000 + n,
-                              QStringLiteral("第%1章第%2题").arg(c).arg(n), yesNo,
+            questions.append({teamId, c * 1000 + n, QStringLiteral("第%1章第%2题").arg(c).arg(n), yesNo,
                               yesNo ? QStringLiteral("R") : QStringLiteral("2"), QString()});
         }
     }
