@@ -1,5 +1,6 @@
 #include "exam/examlogic.h"
 
+#include "bank/answercoding.h"
 #include "bank/hashtable.h"
 #include "bank/questionbank.h"
 #include "common/clock.h"
@@ -11,7 +12,6 @@ namespace drivoq {
 namespace {
 
 /// A question's picture field of exactly this length means the question has no picture.
-constexpr qsizetype noPictureLength = 153;
 
 QString answerKey(qint16 questionId)
 {
@@ -23,17 +23,6 @@ QString clockText(int seconds)
     return QStringLiteral(" %1:%2")
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-int optionOfAnswer(const QString& answer)
-{
-    if (answer == QLatin1String("R") || answer == QLatin1String("1"))
-        return 0;
-    if (answer == QLatin1String("W") || answer == QLatin1String("2"))
-        return 1;
-    if (answer == QLatin1String("3"))
-        return 2;
-    return -1;
 }
 
 } // namespace
@@ -153,23 +142,13 @@ void ExamLogic::ShowExamQuestion()
     }
 
     m_current = m_paper.at(m_currentNumber - 1);
-    QString content = m_current->content;
-    content.replace(QLatin1Char('\r'), QStringLiteral("\r\r"));
-    m_view.questionText = QString::number(m_currentNumber) + QStringLiteral("、") + content;
+    m_view.questionText =
+        QString::number(m_currentNumber) + QStringLiteral("、") + shownContent(m_current->content);
 
-    m_view.pictureVisible = m_current->image.size() != noPictureLength;
+    m_view.pictureVisible = hasPicture(m_current->image);
     m_view.pictureRtf = m_view.pictureVisible ? m_current->image : QString();
 
-    if (m_current->questionType) {
-        m_view.options[0].caption = QStringLiteral("是");
-        m_view.options[1].caption = QStringLiteral("否");
-        m_view.options[2].visible = false;
-    } else {
-        m_view.options[0].caption = QStringLiteral("1");
-        m_view.options[1].caption = QStringLiteral("2");
-        m_view.options[2].caption = QStringLiteral("3");
-        m_view.options[2].visible = true;
-    }
+    captionOptions(m_current->questionType, m_view.options);
 
     if (const ResultClassPtr stored = answerOf(m_current->id)) {
         m_current->myAnswer = stored->myAnswer;
@@ -192,10 +171,7 @@ void ExamLogic::RecordExamAnswer(int index)
         return;
     auto record = std::make_shared<ResultClass>();
     record->questionId = m_current->id;
-    if (m_current->questionType)
-        record->myAnswer = index == 0 ? QStringLiteral("R") : QStringLiteral("W");
-    else
-        record->myAnswer = QString::number(index + 1);
+    record->myAnswer = answerCode(m_current->questionType, index);
     record->myResult = m_current->answer == record->myAnswer;
 
     const QString key = answerKey(m_current->id);

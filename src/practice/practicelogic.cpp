@@ -1,5 +1,6 @@
 #include "practicelogic.h"
 
+#include "bank/answercoding.h"
 #include "bank/questionbank.h"
 #include "common/dialogport.h"
 #include "common/systemerror.h"
@@ -200,39 +201,22 @@ void PracticeLogic::ShowQuestion()
     m_currentQuestion = m_questions.Item(int(m_questionNo));
     const QuestionList& question = *m_currentQuestion;
 
-    m_view.textContent = question.content;
-    m_view.textContent.replace(QLatin1Char('\r'), QStringLiteral("\r\r"));
+    m_view.textContent = shownContent(question.content);
 
     m_view.pictureVisible = false;
-    if (question.image.size() != 153) {
+    if (hasPicture(question.image)) {
         m_view.pictureVisible = true;
         m_view.pictureRtf = question.image;
     }
 
-    if (question.questionType) {
-        m_view.options[0].caption = QStringLiteral("是");
-        m_view.options[1].caption = QStringLiteral("否");
-        m_view.options[2].visible = false;
-    } else {
-        m_view.options[0].caption = QStringLiteral("1");
-        m_view.options[1].caption = QStringLiteral("2");
-        m_view.options[2].caption = QStringLiteral("3");
-        m_view.options[2].visible = true;
-    }
+    captionOptions(question.questionType, m_view.options);
 
     const QString key = number(question.id);
     if (m_answers.Exists(key)) {
         if (const ResultClassPtr stored = m_answers.Item(key).as<ResultClass>()) {
             m_currentQuestion->myAnswer = stored->myAnswer;
             m_currentQuestion->myResult = stored->myResult;
-            const QString& given = stored->myAnswer;
-            int index = -1;
-            if (given == QLatin1String("R") || given == QLatin1String("1"))
-                index = 0;
-            else if (given == QLatin1String("W") || given == QLatin1String("2"))
-                index = 1;
-            else if (given == QLatin1String("3"))
-                index = 2;
+            const int index = optionOfAnswer(stored->myAnswer);
             if (index >= 0)
                 AnswerQuestion(index);
         }
@@ -282,11 +266,7 @@ void PracticeLogic::AnswerQuestion(int index)
     result->teamId = positionOf(m_chapterId);
     result->teamName = m_chapterName;
 
-    QString given;
-    if (m_currentQuestion->questionType)
-        given = index == 0 ? QStringLiteral("R") : QStringLiteral("W");
-    else
-        given = number(index + 1);
+    const QString given = answerCode(m_currentQuestion->questionType, index);
     result->myAnswer = given;
     result->myResult = m_currentQuestion->answer == given;
 

@@ -1,5 +1,7 @@
 #include "testbank.h"
 
+#include "bank/bankbuilder.h"
+
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,11 +14,7 @@ namespace testsupport {
 
 QString noPictureRtf()
 {
-    QString rtf =
-        QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
-                       "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18\\par}");
-    rtf.insert(rtf.size() - 1, QString(153 - rtf.size(), QLatin1Char(' ')));
-    return rtf;
+    return drivoq::bankbuild::noPictureRtf();
 }
 
 void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
