@@ -316,6 +316,8 @@ void FormTran::buildChapterTree()
     for (const ChapterNode& node : v.chapters) {
         auto* item = new QTreeWidgetItem(root, {node.text});
         item->setData(0, keyRole, node.key);
+        // The tree is narrow and chapter titles are long: the whole title shows on hover.
+        item->setToolTip(0, node.text);
     }
     m_treeView->expandAll();
     m_treeView->setCurrentItem(root);

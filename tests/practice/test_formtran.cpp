@@ -153,8 +153,10 @@ void TestFormTran::load_layoutCaptionsAndTree()
     const QStringList expected{QStringLiteral("第一章"), QStringLiteral("绪论"), QStringLiteral("第二章"),
                                QStringLiteral("第三章")};
     QCOMPARE(root->childCount(), expected.size());
-    for (int i = 0; i < expected.size(); ++i)
+    for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(root->child(i)->text(0), expected[i]);
+        QCOMPARE(root->child(i)->toolTip(0), expected[i]); // long titles are elided in the narrow tree
+    }
 }
 
 void TestFormTran::nodeClick_showsQuestionAndMarksNode()
