@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "timesreporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -218,29 +220,6 @@ BENCHMARK(BM_QueriesShipped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueriesCacheFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueriesAccessCache)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-        }
-    }
-    std::map<std::string, std::pair<double, double>> times; ///< real and CPU time
-};
-
-std::pair<double, double> timeOf(const RatioReporter& r, const std::string& prefix)
-{
-    for (const auto& [name, time] : r.times) {
-        if (name.rfind(prefix, 0) == 0)
-            return time;
-    }
-    return {0, 0};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -254,12 +233,12 @@ int main(int argc, char** argv)
     std::printf("Access bank: %lld bytes, %d questions\n", QFile(banks().access).size(),
                 kChapters * kPerChapter);
 
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double exportTime = timeOf(reporter, "BM_MdbExport").first;
-    const double importTime = timeOf(reporter, "BM_Import").first;
-    const auto shipped = timeOf(reporter, "BM_QueriesShipped");
-    const auto cached = timeOf(reporter, "BM_QueriesAccessCache");
+    const double exportTime = reporter.timeOf("BM_MdbExport").first;
+    const double importTime = reporter.timeOf("BM_Import").first;
+    const auto shipped = reporter.timeOf("BM_QueriesShipped");
+    const auto cached = reporter.timeOf("BM_QueriesAccessCache");
     if (exportTime > 0 && importTime > 0)
         std::printf("\nimport %.1f ms, mdb-export of both tables %.1f ms: ratio %.2f (goal <= 1.5)\n",
                     importTime, exportTime, importTime / exportTime);

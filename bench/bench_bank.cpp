@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "timesreporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -232,28 +234,13 @@ BENCHMARK(BM_Sqlite3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestionBank)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtSql)->Unit(benchmark::kMillisecond);
 
-/// Keeps each benchmark's mean time to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-        }
-    }
-    std::map<std::string, std::pair<double, double>> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     bank();
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto base = reporter.times.find("BM_Sqlite3");
     if (base != reporter.times.end() && base->second.first > 0) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "timesreporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -151,41 +153,22 @@ void BM_ComposeExamPaper(benchmark::State& state)
 BENCHMARK(BM_Sqlite3ReadChapters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeExamPaper)->Unit(benchmark::kMillisecond);
 
-/// Keeps the mean time of each benchmark to print their ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const bool isBaseline = run.benchmark_name().find("Sqlite3") != std::string::npos;
-            (isBaseline ? baseline : compose) = run.GetAdjustedRealTime();
-            (isBaseline ? baselineCpu : composeCpu) = run.GetAdjustedCPUTime();
-        }
-    }
-    double baseline = 0;
-    double compose = 0;
-    double baselineCpu = 0;
-    double composeCpu = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     bank();
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.baseline > 0 && reporter.compose > 0 && reporter.baselineCpu > 0) {
+    const auto [baseline, baselineCpu] = reporter.timeOf("BM_Sqlite3");
+    const auto [compose, composeCpu] = reporter.timeOf("BM_ComposeExamPaper");
+    if (baseline > 0 && compose > 0 && baselineCpu > 0) {
         std::printf(
             "\npaper from %d questions: composition %.2f ms, sqlite3 C API %.2f ms, ratio %.2f (goal <= 2)\n",
-            chapters * perChapter, reporter.compose, reporter.baseline, reporter.compose / reporter.baseline);
-        std::printf("in CPU time: composition %.2f ms, sqlite3 C API %.2f ms, ratio %.2f\n",
-                    reporter.composeCpu, reporter.baselineCpu, reporter.composeCpu / reporter.baselineCpu);
+            chapters * perChapter, compose, baseline, compose / baseline);
+        std::printf("in CPU time: composition %.2f ms, sqlite3 C API %.2f ms, ratio %.2f\n", composeCpu,
+                    baselineCpu, composeCpu / baselineCpu);
     }
     benchmark::Shutdown();
     return 0;

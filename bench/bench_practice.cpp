@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "timesreporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -152,27 +154,6 @@ void BM_PracticeChooseChapter(benchmark::State& state)
 BENCHMARK(BM_Sqlite3ReadChapter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PracticeChooseChapter)->Unit(benchmark::kMillisecond);
 
-/// Collects the mean time of each benchmark to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const bool isBaseline = run.benchmark_name().find("Sqlite3") != std::string::npos;
-            (isBaseline ? baseline : practice) = run.GetAdjustedRealTime();
-            (isBaseline ? baselineCpu : practiceCpu) = run.GetAdjustedCPUTime();
-        }
-    }
-    double baseline = 0;
-    double practice = 0;
-    double baselineCpu = 0;
-    double practiceCpu = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,15 +163,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench bank has the wrong chapter size\n");
         return 1;
     }
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.baseline > 0 && reporter.practice > 0)
+    const auto [baseline, baselineCpu] = reporter.timeOf("BM_Sqlite3");
+    const auto [practice, practiceCpu] = reporter.timeOf("BM_PracticeChooseChapter");
+    if (baseline > 0 && practice > 0)
         std::printf(
             "\nchapter of %d questions, wall time: practice %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
             "\n                         CPU time:  practice %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
             " (goal <= 2)\n",
-            questionsInChapter, reporter.practice, reporter.baseline, reporter.practice / reporter.baseline,
-            reporter.practiceCpu, reporter.baselineCpu, reporter.practiceCpu / reporter.baselineCpu);
+            questionsInChapter, practice, baseline, practice / baseline, practiceCpu, baselineCpu,
+            practiceCpu / baselineCpu);
     benchmark::Shutdown();
     return 0;
 }

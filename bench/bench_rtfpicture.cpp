@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "timesreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -95,22 +97,6 @@ void BM_RtfPictureFromText(benchmark::State& state)
 }
 BENCHMARK(BM_RtfPictureFromText)->Unit(benchmark::kMicrosecond);
 
-/// Keeps each benchmark's times per iteration to print the ratios at the end. CPU time is the
-/// steadier figure on a busy machine.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, std::pair<double, double>> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,7 +104,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
