@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "benchbank.h"
 #include "timesreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -40,51 +41,11 @@ struct Banks
 
     Banks()
     {
-        using namespace drivoq::bankbuild;
-        QList<SourceChapter> chapters;
-        for (int c = 1; c <= kChapters; ++c) {
-            SourceChapter chapter;
-            chapter.teamId = QString::number(c);
-            chapter.teamName = QStringLiteral("第%1章 道路交通安全").arg(c);
-            for (int n = 1; n <= kPerChapter; ++n) {
-                SourceQuestion q;
-                q.id = qint16(c * 1000 + n);
-                q.yesNo = n % 2 == 1;
-                q.question = QStringLiteral("第%1章第%2题：机动车在道路上行驶时，驾驶人应当遵守哪一项规定？")
-                                 .arg(c)
-                                 .arg(n);
-                if (!q.yesNo)
-                    q.options = {QStringLiteral("减速慢行"), QStringLiteral("加速通过"),
-                                 QStringLiteral("鸣喇叭")};
-                q.answer = q.yesNo ? QStringLiteral("R") : QStringLiteral("2");
-                if (n % 6 == 0)
-                    q.picture = QStringLiteral("sign.png");
-                q.explain = QStringLiteral("分析：驾驶人应当按照交通信号通行。");
-                q.law = QStringLiteral("《道路交通安全法》第三十八条");
-                chapter.questions.append(q);
-            }
-            chapters.append(chapter);
-        }
-        auto loader = [](const QString&, QString*) {
-            QImage image(120, 120, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            for (int y = 0; y < 120; y += 3)
-                for (int x = (y * 7) % 11; x < 120; x += 5)
-                    image.setPixel(x, y, qRgb(200, x, y));
-            EmbeddedPicture picture;
-            QBuffer buffer(&picture.png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            picture.pixels = picture.goalPixels = image.size();
-            return picture;
-        };
         shipped = dir.filePath(QStringLiteral("shipped.dat"));
         access = dir.filePath(QStringLiteral("program/data.dat"));
         imported = dir.filePath(QStringLiteral("imported.sqlite"));
         QDir().mkpath(dir.filePath(QStringLiteral("program")));
-        const auto problems = writeBank(shipped, chapters, dir.path(), loader);
-        if (!problems.isEmpty())
-            std::fprintf(stderr, "bench bank not written: %s\n", qPrintable(problems[0].toString()));
+        writeBenchBank(shipped, kChapters, kPerChapter, dir.path());
         writeAccessCopy();
     }
 

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "benchbank.h"
 #include "timesreporter.h"
 
 #include <benchmark/benchmark.h>
@@ -39,49 +40,9 @@ struct BenchBank
 
     BenchBank()
     {
-        using namespace drivoq::bankbuild;
-        QList<SourceChapter> chapters;
-        for (int c = 1; c <= kChapters; ++c) {
-            SourceChapter chapter;
-            chapter.teamId = QString::number(c);
-            chapter.teamName = QStringLiteral("第%1章 道路交通安全").arg(c);
-            for (int n = 1; n <= kPerChapter; ++n) {
-                SourceQuestion q;
-                q.id = qint16(c * 1000 + n);
-                q.yesNo = n % 2 == 1;
-                q.question = QStringLiteral("第%1章第%2题：机动车在道路上行驶时，驾驶人应当遵守哪一项规定？")
-                                 .arg(c)
-                                 .arg(n);
-                if (!q.yesNo)
-                    q.options = {QStringLiteral("减速慢行"), QStringLiteral("加速通过"),
-                                 QStringLiteral("鸣喇叭")};
-                q.answer = q.yesNo ? QStringLiteral("R") : QStringLiteral("2");
-                if (n % 6 == 0)
-                    q.picture = QStringLiteral("sign.png");
-                q.explain = QStringLiteral("分析文字");
-                q.law = QStringLiteral("第四十二条");
-                chapter.questions.append(q);
-            }
-            chapters.append(chapter);
-        }
-        auto loader = [](const QString&, QString*) {
-            QImage image(120, 120, QImage::Format_RGB32);
-            image.fill(Qt::white);
-            for (int y = 0; y < 120; y += 3)
-                for (int x = (y * 7) % 11; x < 120; x += 5)
-                    image.setPixel(x, y, qRgb(200, x, y));
-            EmbeddedPicture picture;
-            QBuffer buffer(&picture.png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            picture.pixels = picture.goalPixels = image.size();
-            return picture;
-        };
         path = dir.filePath(QStringLiteral("data.dat"));
         nativePath = QFile::encodeName(path);
-        const auto problems = writeBank(path, chapters, dir.path(), loader);
-        if (!problems.isEmpty())
-            std::fprintf(stderr, "bench bank not written: %s\n", qPrintable(problems[0].toString()));
+        writeBenchBank(path, kChapters, kPerChapter, dir.path());
     }
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "bank/bankbuilder.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QString>
+
+#include <cstdio>
+
+/// Writes a generated bank with drivoq-bank's own writer: `chapters` chapters of `perChapter`
+/// questions, odd ones yes/no and even ones choice questions, every sixth with a 120 × 120
+/// picture. Returns false (and says why) when the bank could not be written.
+inline bool writeBenchBank(const QString& path, int chapters, int perChapter, const QString& workDir)
+{
+    using namespace drivoq::bankbuild;
+    QList<SourceChapter> sources;
+    for (int c = 1; c <= chapters; ++c) {
+        SourceChapter chapter;
+        chapter.teamId = QString::number(c);
+        chapter.teamName = QStringLiteral("第%1章 道路交通安全").arg(c);
+        for (int n = 1; n <= perChapter; ++n) {
+            SourceQuestion q;
+            q.id = qint16(c * 1000 + n);
+            q.yesNo = n % 2 == 1;
+            q.question = QStringLiteral("第%1章第%2题：机动车在道路上行驶时，驾驶人应当遵守哪一项规定？")
+                             .arg(c)
+                             .arg(n);
+            if (!q.yesNo)
+                q.options = {QStringLiteral("减速慢行"), QStringLiteral("加速通过"),
+                             QStringLiteral("鸣喇叭")};
+            q.answer = q.yesNo ? QStringLiteral("R") : QStringLiteral("2");
+            if (n % 6 == 0)
+                q.picture = QStringLiteral("sign.png");
+            q.explain = QStringLiteral("分析：驾驶人应当按照交通信号通行。");
+            q.law = QStringLiteral("《道路交通安全法》第三十八条");
+            chapter.questions.append(q);
+        }
+        sources.append(chapter);
+    }
+    auto loader = [](const QString&, QString*) {
+        QImage image(120, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int y = 0; y < 120; y += 3)
+            for (int x = (y * 7) % 11; x < 120; x += 5)
+                image.setPixel(x, y, qRgb(200, x, y));
+        EmbeddedPicture picture;
+        QBuffer buffer(&picture.png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        picture.pixels = picture.goalPixels = image.size();
+        return picture;
+    };
+    const auto problems = writeBank(path, sources, workDir, loader);
+    if (!problems.isEmpty())
+        std::fprintf(stderr, "bench bank not written: %s\n", qPrintable(problems[0].toString()));
+    return problems.isEmpty();
+}
