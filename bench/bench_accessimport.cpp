@@ -4,7 +4,7 @@
 // them, on an Access data.dat answered from its cache, against the same bank as the shipped SQLite
 // file (goal: about 1x).
 
-#include "bank/accessimport.h"
+#include "access/accessimport.h"
 #include "bank/bankbuilder.h"
 #include "bank/questionbank.h"
 #include "jet3writer.h"

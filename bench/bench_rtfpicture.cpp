@@ -2,7 +2,7 @@
 // directly with QImage, measured in the same run. The RTF reader adds the hex scan and the
 // group bookkeeping; the goal is at most 1.5 times the bare decode.
 
-#include "bank/rtfpicture.h"
+#include "picture/rtfpicture.h"
 
 #include <QBuffer>
 #include <QImage>

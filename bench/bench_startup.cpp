@@ -3,7 +3,7 @@
 //    screen, or a bare QWidget of the same size), and
 //  - resident memory once the main menu (or the bare window) has sat idle.
 // Every measurement runs in a fresh child process (this executable with --child <mode>).
-#include "app/appsetup.h"
+#include "ui/appsetup.h"
 #include "app/formmain.h"
 #include "app/frmsplash.h"
 #include "app/mainstartup.h"

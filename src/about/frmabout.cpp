@@ -1,9 +1,9 @@
 #include "about/frmabout.h"
 
-#include "app/appsetup.h"
-#include "app/framebar.h"
-#include "app/messageboxport.h"
-#include "app/picturebox.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
+#include "ui/messageboxport.h"
+#include "ui/picturebox.h"
 #include "common/apptext.h"
 #include "common/dialogport.h"
 #include "common/twips.h"

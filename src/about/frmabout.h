@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/help.h"
+#include "ui/help.h"
 
 #include <QDialog>
 #include <QUrl>

@@ -1,10 +1,10 @@
 #include "app/formmain.h"
 
 #include "about/frmabout.h"
-#include "app/appsetup.h"
-#include "app/framebar.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
 #include "app/mainstartup.h"
-#include "app/picturebox.h"
+#include "ui/picturebox.h"
 #include "common/apptext.h"
 #include "common/dialogport.h"
 #include "common/twips.h"

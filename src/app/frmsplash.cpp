@@ -1,6 +1,6 @@
 #include "app/frmsplash.h"
 
-#include "app/appsetup.h"
+#include "ui/appsetup.h"
 #include "common/apptext.h"
 #include "common/twips.h"
 

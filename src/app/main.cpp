@@ -1,9 +1,9 @@
-#include "app/appsetup.h"
+#include "ui/appsetup.h"
 #include "app/formmain.h"
 #include "app/frmsplash.h"
-#include "app/messageboxport.h"
+#include "ui/messageboxport.h"
 #include "app/singleinstance.h"
-#include "bank/accessprogressdialog.h"
+#include "access/accessprogressdialog.h"
 #include "common/apppaths.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "bank/questionbank.h"
 
-#include "bank/accessimport.h"
+#include "access/accessimport.h"
 
 #include <QFile>
 #include <QFileInfo>

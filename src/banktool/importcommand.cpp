@@ -1,6 +1,6 @@
 #include "banktool/importcommand.h"
 
-#include "bank/accessimport.h"
+#include "access/accessimport.h"
 #include "bank/questionbank.h"
 #include "banktool/mdbreader.h"
 

@@ -1,6 +1,6 @@
 #include "banktool/mdbreader.h"
 
-#include "bank/accessstream.h"
+#include "access/accessstream.h"
 
 #include <QDir>
 #include <QFile>

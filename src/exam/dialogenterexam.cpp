@@ -1,6 +1,6 @@
 #include "exam/dialogenterexam.h"
 
-#include "app/framebar.h"
+#include "ui/framebar.h"
 #include "common/apptext.h"
 #include "common/twips.h"
 #include "controls/xpcheckbox.h"

@@ -1,7 +1,7 @@
 #include "exam/formresult.h"
 
-#include "app/framebar.h"
-#include "app/messageboxport.h"
+#include "ui/framebar.h"
+#include "ui/messageboxport.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/examrecords.h"

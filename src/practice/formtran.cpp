@@ -1,10 +1,10 @@
 #include "practice/formtran.h"
 
-#include "app/framebar.h"
-#include "app/messageboxport.h"
+#include "ui/framebar.h"
+#include "ui/messageboxport.h"
 #include "common/apptext.h"
 #include "common/twips.h"
-#include "controls/picturearea.h"
+#include "ui/picturearea.h"
 #include "controls/xpcmdbutton.h"
 #include "practice/answerkeys.h"
 

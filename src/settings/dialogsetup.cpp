@@ -1,6 +1,6 @@
 #include "settings/dialogsetup.h"
 
-#include "app/framebar.h"
+#include "ui/framebar.h"
 #include "bank/questionbank.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"

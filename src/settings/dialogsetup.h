@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messageboxport.h"
+#include "ui/messageboxport.h"
 #include "common/apppaths.h"
 #include "settings/modulutil.h"
 #include "settings/setuplogic.h"

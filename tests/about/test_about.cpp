@@ -1,6 +1,6 @@
 #include "about/frmabout.h"
-#include "app/appsetup.h"
-#include "app/framebar.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
 #include "controls/xpcmdbutton.h"
 #include "testsupport.h"
 

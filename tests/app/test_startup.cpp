@@ -1,6 +1,6 @@
-#include "app/appsetup.h"
+#include "ui/appsetup.h"
 #include "app/formmain.h"
-#include "app/framebar.h"
+#include "ui/framebar.h"
 #include "app/frmsplash.h"
 #include "app/mainstartup.h"
 #include "app/singleinstance.h"

@@ -1,7 +1,7 @@
 #include "bank/bankbuilder.h"
 #include "bank/bankcheck.h"
 #include "bank/questionbank.h"
-#include "bank/rtfpicture.h"
+#include "picture/rtfpicture.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "testbank.h"
 #include "testsupport.h"
 
-#include "app/framebar.h"
+#include "ui/framebar.h"
 #include "common/gbk.h"
-#include "controls/picturearea.h"
+#include "ui/picturearea.h"
 #include "controls/xpcheckbox.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/dialogenterexam.h"

@@ -15,7 +15,7 @@
 // one picture: the first byte picks the label, the rest goes in as \bin data, so the fuzzer
 // reaches the bitmap and metafile readers without having to learn RTF first.
 
-#include "bank/rtfpicture.h"
+#include "picture/rtfpicture.h"
 
 #include <QByteArray>
 

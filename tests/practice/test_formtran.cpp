@@ -1,7 +1,7 @@
 #include "practicefixture.h"
 #include "testsupport.h"
 
-#include "app/framebar.h"
+#include "ui/framebar.h"
 #include "controls/xpcmdbutton.h"
 #include "practice/formtran.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bank/accessstream.h"
+#include "access/accessstream.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "bank/rtfpicture.h"
+#include "picture/rtfpicture.h"
 
 #include <QBuffer>
 #include <QImageReader>

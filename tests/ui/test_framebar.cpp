@@ -1,4 +1,4 @@
-#include "app/framebar.h"
+#include "ui/framebar.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "app/chmfile.h"
+#include "ui/chmfile.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "controls/picturearea.h"
+#include "ui/picturearea.h"
 
 #include <QBuffer>
 #include <QLineEdit>

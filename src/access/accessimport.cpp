@@ -1,4 +1,4 @@
-#include "bank/accessimport.h"
+#include "access/accessimport.h"
 
 #include "bank/questionbank.h"
 

@@ -2,7 +2,7 @@
 // import through the reader process, the per-user cache, the real Access files, damaged files and
 // a misbehaving reader.
 
-#include "bank/accessimport.h"
+#include "access/accessimport.h"
 #include "bank/questionbank.h"
 #include "jet3writer.h"
 #include "testbank.h"

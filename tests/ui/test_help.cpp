@@ -1,5 +1,5 @@
-#include "app/chmfile.h"
-#include "app/helpviewer.h"
+#include "ui/chmfile.h"
+#include "ui/helpviewer.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,6 +1,6 @@
-#include "app/help.h"
+#include "ui/help.h"
 
-#include "app/helpviewer.h"
+#include "ui/helpviewer.h"
 
 namespace drivoq {
 

@@ -1,6 +1,6 @@
-#include "bank/accessprogressdialog.h"
+#include "access/accessprogressdialog.h"
 
-#include "bank/accessimport.h"
+#include "access/accessimport.h"
 #include "common/apptext.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/messageboxport.h"
+#include "ui/messageboxport.h"
 
 #include "common/apptext.h"
 

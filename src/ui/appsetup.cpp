@@ -1,4 +1,4 @@
-#include "app/appsetup.h"
+#include "ui/appsetup.h"
 
 #include "common/apptext.h"
 

@@ -1,7 +1,7 @@
 // The progress dialog that the windows show while an Access 97 bank converts.
 
-#include "bank/accessimport.h"
-#include "bank/accessprogressdialog.h"
+#include "access/accessimport.h"
+#include "access/accessprogressdialog.h"
 
 #include <QProgressDialog>
 #include <QTest>

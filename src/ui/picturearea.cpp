@@ -1,6 +1,6 @@
-#include "controls/picturearea.h"
+#include "ui/picturearea.h"
 
-#include "bank/rtfpicture.h"
+#include "picture/rtfpicture.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/chmfile.h"
+#include "ui/chmfile.h"
 
 #include <QTextBrowser>
 #include <QWidget>
