@@ -1,10 +1,7 @@
 #include "app/formmain.h"
 
 #include "about/frmabout.h"
-#include "ui/appsetup.h"
-#include "ui/framebar.h"
 #include "app/mainstartup.h"
-#include "ui/picturebox.h"
 #include "common/apptext.h"
 #include "common/dialogport.h"
 #include "common/twips.h"
@@ -13,6 +10,9 @@
 #include "exam/formresult.h"
 #include "practice/formtran.h"
 #include "settings/dialogsetup.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
+#include "ui/picturebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -119,9 +119,16 @@ bool FormMain::load()
     if (std::unique_ptr<QSettings> store = m_settingsFactory())
         writeMainGeometry(*store, frameGeometry(), isMinimized());
 
-    if (!m_guard.acquire()) {
+    switch (m_guard.tryAcquire()) {
+    case SingleInstanceGuard::Outcome::Held:
+        break;
+    case SingleInstanceGuard::Outcome::OtherCopyRunning:
         m_dialogs.inform(QStringLiteral("Drivoq已经在运行中了！"), apptext::appTitle());
         return false;
+    case SingleInstanceGuard::Outcome::Unavailable:
+        // No copy is known to run: say why the check failed and start all the same.
+        m_dialogs.inform(m_guard.problem(), apptext::appTitle());
+        break;
     }
 
     init();
