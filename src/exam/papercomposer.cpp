@@ -109,6 +109,18 @@ qint64 DrawPosition(qint64 first, qint64 last, float r)
     return first + std::max<qint64>(offset, 0);
 }
 
+void DrawChapter(std::vector<QuestionListPtr>& pool, int quota, RandomSource& random)
+{
+    // Positions 1 to i - 1 hold the questions already drawn, so draw i picks uniformly among the
+    // positions i to b that are still free and swaps the pick into position i.
+    const qint64 b = qint64(pool.size());
+    for (int i = 1; i <= quota && i <= b; ++i) {
+        random.Reseed();
+        const qint64 a = DrawPosition(i, b, random.Draw());
+        std::swap(pool[std::size_t(i - 1)], pool[std::size_t(a - 1)]);
+    }
+}
+
 CompositionResult ComposeExamPaper(const QStringList& quotaList, const QuestionBank& bank,
                                    RandomSource& random, ExamPaper& paper)
 {
@@ -158,6 +170,7 @@ CompositionResult ComposeExamPaper(const QStringList& quotaList, const QuestionB
             }
             // The pool is what the draw works on; a count that disagrees with it must not index past it.
             b = std::min<qint64>(b, qint64(pool.size()));
+            pool.resize(std::size_t(b));
 
             const int q = row.quota;
             if (q > b) {
@@ -168,14 +181,7 @@ CompositionResult ComposeExamPaper(const QStringList& quotaList, const QuestionB
                 return result;
             }
 
-            // Draw q distinct questions. Positions 1 to i - 1 hold the questions already drawn, so
-            // draw i picks uniformly among the positions i to b that are still free and swaps the
-            // pick into position i: every question of the chapter is equally likely on the paper.
-            for (int i = 1; i <= q; ++i) {
-                random.Reseed();
-                const qint64 a = DrawPosition(i, b, random.Draw());
-                std::swap(pool[std::size_t(i - 1)], pool[std::size_t(a - 1)]);
-            }
+            DrawChapter(pool, q, random);
             for (int i = 0; i < q; ++i)
                 composed.append(pool[std::size_t(i)]);
         }

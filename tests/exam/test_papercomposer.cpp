@@ -34,6 +34,44 @@ QList<QPair<int, int>> blocks(const ExamPaper& paper)
     return result;
 }
 
+/// Pearson's statistic of how often each of b questions was drawn, q at a time, in `trials`
+/// draws. The counts are drawn without replacement, so sum (O - E)^2 / (N p (1 - p)), p = q / b,
+/// follows a chi-square law with b - 1 degrees of freedom.
+double chiSquare(const QList<int>& counts, int trials, int q)
+{
+    const double p = double(q) / counts.size();
+    const double variance = trials * p * (1 - p);
+    double statistic = 0;
+    for (int count : counts) {
+        const double deviation = count - trials * p;
+        statistic += deviation * deviation / variance;
+    }
+    return statistic;
+}
+
+/// The 99.99 % point of chi-square with `df` degrees of freedom (Wilson-Hilferty).
+double chiSquareLimit(int df)
+{
+    const double z = 3.719;
+    const double k = 2.0 / (9 * df);
+    return df * std::pow(1 - k + z * std::sqrt(k), 3);
+}
+
+bool looksUniform(const QList<int>& counts, int trials, int q)
+{
+    return chiSquare(counts, trials, q) < chiSquareLimit(int(counts.size()) - 1);
+}
+
+QString describe(const QList<int>& counts, int trials, int q)
+{
+    return QStringLiteral("chi-square %1, limit %2; first %3, last %4, expected %5")
+        .arg(chiSquare(counts, trials, q))
+        .arg(chiSquareLimit(int(counts.size()) - 1))
+        .arg(counts.first())
+        .arg(counts.last())
+        .arg(double(trials) * q / counts.size());
+}
+
 } // namespace
 
 class TestPaperComposer : public QObject
@@ -147,11 +185,46 @@ private slots:
         QVERIFY(first->myAnswer.isEmpty());
     }
 
+    void everyQuestionOfAChapterEquallyLikely_data()
+    {
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("q");
+        QTest::addRow("half of 20") << 20 << 10;
+        QTest::addRow("2 of 40") << 40 << 2;
+        QTest::addRow("10 of 12") << 12 << 10;
+        QTest::addRow("1 of 11") << 11 << 1;
+        QTest::addRow("all but one of 16") << 16 << 15;
+        QTest::addRow("20 of 500") << 500 << 20;
+    }
     void everyQuestionOfAChapterEquallyLikely()
     {
-        // Chapters of different sizes, so both a large share (10 of 12) and a small one (2 of 40)
-        // are tried; the first and the last question of a chapter are where a skewed draw shows.
-        const QList<int> sizes{12, 20, 40, 15, 25, 11, 30, 13, 18, 10};
+        QFETCH(int, b);
+        QFETCH(int, q);
+        constexpr int draws = 20000;
+        examtest::SeededRandom random(20261217);
+        QList<int> seen(b + 1, 0);
+        for (int d = 0; d < draws; ++d) {
+            std::vector<QuestionListPtr> pool;
+            for (int n = 1; n <= b; ++n) {
+                pool.push_back(std::make_shared<QuestionList>());
+                pool.back()->id = qint16(n);
+            }
+            DrawChapter(pool, q, random);
+            QSet<int> drawn;
+            for (int i = 0; i < q; ++i)
+                drawn.insert(pool[std::size_t(i)]->id);
+            QCOMPARE(drawn.size(), q);
+            for (int id : std::as_const(drawn))
+                ++seen[id];
+        }
+        QVERIFY2(looksUniform(seen.mid(1), draws, q), qPrintable(describe(seen.mid(1), draws, q)));
+    }
+
+    void composedPapersDrawEveryQuestionAlike()
+    {
+        // The same law through the bank: chapters of different sizes, a quota equal to one
+        // chapter's size, and fewer papers (each one reads the bank).
+        const QList<int> sizes{12, 20, 40, 15, 25, 11, 30, 13, 18, 16};
         const QStringList list = quotas("10,10,2,15,12,1,20,6,9,15");
         const QString path = m_dir.filePath(QStringLiteral("sizes.dat"));
         QList<testsupport::TestChapter> chapters;
@@ -165,8 +238,8 @@ private slots:
         testsupport::writeTestBank(path, chapters, questions);
         const QuestionBank bank(path);
 
-        constexpr int papers = 20000;
-        examtest::SeededRandom random(20261217);
+        constexpr int papers = 600;
+        examtest::SeededRandom random(17);
         QHash<int, int> seen;
         for (int p = 0; p < papers; ++p) {
             ExamPaper paper;
@@ -175,34 +248,18 @@ private slots:
             for (const auto& question : paper)
                 ++seen[question->id];
         }
-
         for (int c = 1; c <= 10; ++c) {
             const int b = sizes.at(c - 1);
             const int q = list.at(c - 1).toInt();
-            if (q == b)
+            QList<int> counts;
+            for (int n = 1; n <= b; ++n)
+                counts << seen.value(c * 1000 + n);
+            if (q == b) {
+                QCOMPARE(counts, QList<int>(b, papers));
                 continue;
-            // Each question is on a paper with probability p = q / b. The counts of one chapter
-            // are drawn without replacement, so sum (O - E)^2 / (N p (1 - p)) follows a
-            // chi-square law with b - 1 degrees of freedom.
-            const double p = double(q) / b;
-            const double variance = papers * p * (1 - p);
-            double statistic = 0;
-            for (int n = 1; n <= b; ++n) {
-                const double deviation = seen.value(c * 1000 + n) - papers * p;
-                statistic += deviation * deviation / variance;
             }
-            // Wilson-Hilferty: the 99.99 % point of chi-square with b - 1 degrees of freedom.
-            const double df = b - 1;
-            const double z = 3.719;
-            const double critical = df * std::pow(1 - 2 / (9 * df) + z * std::sqrt(2 / (9 * df)), 3);
-            QVERIFY2(statistic < critical, qPrintable(QStringLiteral("chapter %1: chi-square %2 >= %3 "
-                                                                     "(first %4, last %5, expected %6)")
-                                                          .arg(c)
-                                                          .arg(statistic)
-                                                          .arg(critical)
-                                                          .arg(seen.value(c * 1000 + 1))
-                                                          .arg(seen.value(c * 1000 + b))
-                                                          .arg(papers * p)));
+            QVERIFY2(looksUniform(counts, papers, q),
+                     qPrintable(QStringLiteral("chapter %1: ").arg(c) + describe(counts, papers, q)));
         }
     }
 
