@@ -85,7 +85,8 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::tryAcquire()
     QString reason;
     Outcome outcome = tryOne(m_path, &reason);
     QStringList reasons{reason};
-    if (outcome == Outcome::Unavailable && QFileInfo(m_fallbackPath) != QFileInfo(m_path)) {
+    if (outcome == Outcome::Unavailable &&
+        QFileInfo(m_fallbackPath).absoluteFilePath() != QFileInfo(m_path).absoluteFilePath()) {
         outcome = tryOne(m_fallbackPath, &reason);
         reasons.append(reason);
     }

@@ -252,7 +252,8 @@ private Q_SLOTS:
 
         // The stand-in lock takes over, and a real second copy is still refused.
         SingleInstanceGuard first(badLock, fallback);
-        QCOMPARE(first.tryAcquire(), SingleInstanceGuard::Outcome::Held);
+        const auto outcome = first.tryAcquire();
+        QVERIFY2(outcome == SingleInstanceGuard::Outcome::Held, qPrintable(first.problem()));
         QCOMPARE(first.lockPath(), fallback);
         SingleInstanceGuard second(badLock, fallback);
         QCOMPARE(second.tryAcquire(), SingleInstanceGuard::Outcome::OtherCopyRunning);
