@@ -216,11 +216,11 @@ void FormMain::openPractice()
 void FormMain::openExam()
 {
     hide();
-    // Loading the exam may show the entry notice and composes the first paper.
     auto* exam = new FormExam(m_paths, this);
     connect(exam, &FormExam::unloaded, this, &QWidget::show);
     setWorkWindow(WorkWindow::Exam, exam);
-    exam->show();
+    // The opening may show the entry notice and composes the first paper, then shows the window.
+    exam->start();
     closeWorkWindow(WorkWindow::Records);
     closeWorkWindow(WorkWindow::Practice);
 }

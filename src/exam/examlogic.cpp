@@ -42,12 +42,6 @@ HashTable& ExamLogic::answers()
     return *m_answers;
 }
 
-void ExamLogic::publish()
-{
-    if (viewChanged)
-        viewChanged();
-}
-
 ResultClassPtr ExamLogic::answerAt(int number) const
 {
     if (!m_answers || !m_answers->Exists(answerKey(number)))
