@@ -1,11 +1,11 @@
-#include "ui/appsetup.h"
 #include "app/formmain.h"
-#include "ui/framebar.h"
 #include "app/frmsplash.h"
 #include "app/mainstartup.h"
 #include "app/singleinstance.h"
 #include "controls/xpcmdbutton.h"
 #include "testsupport.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
