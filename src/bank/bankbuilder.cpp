@@ -24,7 +24,9 @@ namespace {
 constexpr int kHexLineLength = 128;
 constexpr int kTwipsPerPixel = 15;
 
-// Everything an RTF document of ours starts with: Chinese code page, SimSun 9 pt.
+// Everything an RTF document of ours starts with: Chinese code page, SimSun 9 pt. The generator
+// text is fixed, not the program's version: the no-picture document built on this head must keep
+// its length (noPictureLength).
 const char kRtfHead[] =
     "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang2052{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
     "{\\*\\generator drivoq-bank 2.0;}\\viewkind4\\uc1\\pard\\sa0\\sb0\\f0\\fs18";

@@ -1,5 +1,6 @@
 #include "bank/bankcheck.h"
 
+#include "bank/answercoding.h"
 #include "bank/questionbank.h"
 #include "picture/rtfpicture.h"
 
@@ -10,7 +11,6 @@ namespace drivoq::bankcheck {
 namespace {
 
 constexpr int kChapterCount = 10;
-constexpr qsizetype kNoPictureLength = 153;
 
 QString percent(int part, int whole)
 {
@@ -92,7 +92,7 @@ CheckResult checkBank(const QString& path)
                     problems.append(QStringLiteral("%1：选择题的答案“%2”应为 1、2 或 3").arg(at, row.answer));
             }
 
-            if (row.image.size() != kNoPictureLength) {
+            if (hasPicture(row.image)) {
                 if (readFirstPicture(row.image)) {
                     ++figures.pictures;
                     ++chapter.pictures;
