@@ -3,7 +3,6 @@
 #include "app/frmsplash.h"
 #include "ui/messageboxport.h"
 #include "app/singleinstance.h"
-#include "access/accessprogressdialog.h"
 #include "common/apppaths.h"
 
 #include <QApplication>
@@ -29,8 +28,6 @@ int main(int argc, char* argv[])
             QCoreApplication::exit(0);
             return;
         }
-        // An Access bank is converted once on first use; show progress while that takes long.
-        drivoq::installAccessProgressDialog(mainMenu.get());
         mainMenu->show();
     });
     splash.show();

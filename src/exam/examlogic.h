@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/questionbank.h"
 #include "bank/records.h"
 #include "exam/papercomposer.h"
 
@@ -69,6 +70,10 @@ enum class ExamState
 class ExamLogic
 {
 public:
+    /// Papers are composed from `bank`.
+    ExamLogic(QuestionBank bank, QString recordLogPath, const Clock& clock, RandomSource& random,
+              DialogPort& dialogs);
+    /// Papers are composed from the SQLite bank at `bankPath`.
     ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
               DialogPort& dialogs);
     ~ExamLogic();
@@ -117,7 +122,7 @@ private:
     HashTable& answers();
     void publish();
 
-    QString m_bankPath;
+    QuestionBank m_bank;
     QString m_recordLogPath;
     const Clock& m_clock;
     RandomSource& m_random;

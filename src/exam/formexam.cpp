@@ -1,5 +1,6 @@
 #include "exam/formexam.h"
 
+#include "access/accessprogressdialog.h"
 #include "ui/framebar.h"
 #include "ui/messageboxport.h"
 #include "common/apptext.h"
@@ -47,7 +48,7 @@ FormExam::FormExam(const AppPaths& paths, QWidget* parent, const ExamServices& s
         m_ownDialogs = std::make_unique<MessageBoxPort>(this);
         m_dialogs = m_ownDialogs.get();
     }
-    m_logic = std::make_unique<ExamLogic>(m_paths.bankPath(), AppPaths::recordLogPath(), *clock, *random,
+    m_logic = std::make_unique<ExamLogic>(openWindowBank(m_paths, this), AppPaths::recordLogPath(), *clock, *random,
                                           *m_dialogs);
 
     // Load: controls first, then the opening of the exam.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/hashtable.h"
+#include "bank/questionbank.h"
 #include "bank/records.h"
 #include "common/apppaths.h"
 
@@ -73,6 +74,9 @@ struct PracticeView
 class PracticeLogic
 {
 public:
+    /// Questions come from `bank`.
+    PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs);
+    /// Questions come from the SQLite bank at paths.bankPath().
     PracticeLogic(AppPaths paths, DialogPort& dialogs);
 
     const PracticeView& view() const noexcept { return m_view; }
@@ -124,6 +128,7 @@ private:
     void showLoadFailure(const QString& message);
 
     AppPaths m_paths;
+    QuestionBank m_bank;
     DialogPort& m_dialogs;
     PracticeView m_view;
 

@@ -1,5 +1,6 @@
 #include "settings/dialogsetup.h"
 
+#include "access/accessprogressdialog.h"
 #include "ui/framebar.h"
 #include "bank/questionbank.h"
 #include "common/twips.h"
@@ -57,7 +58,7 @@ DialogSetup::DialogSetup(const AppPaths& paths, QWidget* parent, DialogPort* dia
     setAutoFillBackground(true);
 
     buildControls();
-    m_logic.LoadSettings(QuestionBank(paths.bankPath()));
+    m_logic.LoadSettings(openWindowBank(paths, this));
     render();
 }
 
