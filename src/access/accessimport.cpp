@@ -583,7 +583,6 @@ public:
                             QStringLiteral("无法写入转换结果“%1”（%2）").arg(m_target, problem));
     }
 
-
 private:
     void exec(const char* sql)
     {
@@ -791,7 +790,8 @@ QString AccessBankCache::resolve(const QString& path)
         const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
         const QFileInfoList entries = QDir(dir).entryInfoList({prefix + QStringLiteral("*")}, QDir::Files);
         for (const QFileInfo& old : entries) {
-            if (old.fileName() != name && (old.suffix() == QLatin1String("sqlite") || old.lastModified() < dayAgo))
+            if (old.fileName() != name &&
+                (old.suffix() == QLatin1String("sqlite") || old.lastModified() < dayAgo))
                 QFile::remove(old.filePath());
         }
     }

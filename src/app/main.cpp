@@ -1,9 +1,9 @@
-#include "ui/appsetup.h"
 #include "app/formmain.h"
 #include "app/frmsplash.h"
-#include "ui/messageboxport.h"
 #include "app/singleinstance.h"
 #include "common/apppaths.h"
+#include "ui/appsetup.h"
+#include "ui/messageboxport.h"
 
 #include <QApplication>
 

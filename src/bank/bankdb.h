@@ -28,8 +28,8 @@ inline constexpr char kCreateIndexes[] =
 
 /// Columns in the order of kCreateTables.
 inline constexpr const char* kTeamColumns[] = {"team_id", "team_name"};
-inline constexpr const char* kQuestionColumns[] = {"question_id",     "question_content", "question_type",
-                                                   "question_answer", "question_image",   "team_id",
+inline constexpr const char* kQuestionColumns[] = {"question_id",      "question_content", "question_type",
+                                                   "question_answer",  "question_image",   "team_id",
                                                    "question_explain", "question_law"};
 
 struct Closer

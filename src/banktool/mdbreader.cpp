@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include <iconv.h>
-#include <unistd.h>
 #include <mdbtools.h>
+#include <unistd.h>
 
 #include <array>
 #include <clocale>
@@ -370,7 +370,8 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
         }
         while (mdb_fetch_row(table)) {
             if (const QString said = complaints.fresh(); !said.isEmpty()) {
-                *error = QStringLiteral("数据表 %1 第 %2 行已损坏（%3）").arg(tableName).arg(rows + 1).arg(said);
+                *error =
+                    QStringLiteral("数据表 %1 第 %2 行已损坏（%3）").arg(tableName).arg(rows + 1).arg(said);
                 return 5;
             }
             FrameWriter row(TagRow);

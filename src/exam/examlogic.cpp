@@ -75,8 +75,7 @@ bool ExamLogic::ComposeExamPaper()
 {
     m_view.startEnabled = false;
     publish();
-    const CompositionResult result =
-        drivoq::ComposeExamPaper(m_quotaList, m_bank, m_random, m_paper);
+    const CompositionResult result = drivoq::ComposeExamPaper(m_quotaList, m_bank, m_random, m_paper);
     if (!result.ok) {
         if (m_state == ExamState::Ready)
             m_state = ExamState::NotStartable;

@@ -1,12 +1,9 @@
 #include "exam/formexam.h"
 
 #include "access/accessprogressdialog.h"
-#include "ui/framebar.h"
-#include "ui/messageboxport.h"
 #include "common/apptext.h"
 #include "common/clock.h"
 #include "common/twips.h"
-#include "ui/picturearea.h"
 #include "controls/xpcheckbox.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/dialogenterexam.h"
@@ -14,6 +11,9 @@
 #include "exam/examlogic.h"
 #include "exam/examwidgets.h"
 #include "settings/modulutil.h"
+#include "ui/framebar.h"
+#include "ui/messageboxport.h"
+#include "ui/picturearea.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -48,8 +48,8 @@ FormExam::FormExam(const AppPaths& paths, QWidget* parent, const ExamServices& s
         m_ownDialogs = std::make_unique<MessageBoxPort>(this);
         m_dialogs = m_ownDialogs.get();
     }
-    m_logic = std::make_unique<ExamLogic>(openWindowBank(m_paths, this), AppPaths::recordLogPath(), *clock, *random,
-                                          *m_dialogs);
+    m_logic = std::make_unique<ExamLogic>(openWindowBank(m_paths, this), AppPaths::recordLogPath(), *clock,
+                                          *random, *m_dialogs);
 
     // Load: controls first, then the opening of the exam.
     TimerExam.stop();

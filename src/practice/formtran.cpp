@@ -1,13 +1,13 @@
 #include "practice/formtran.h"
 
 #include "access/accessprogressdialog.h"
-#include "ui/framebar.h"
-#include "ui/messageboxport.h"
 #include "common/apptext.h"
 #include "common/twips.h"
-#include "ui/picturearea.h"
 #include "controls/xpcmdbutton.h"
 #include "practice/answerkeys.h"
+#include "ui/framebar.h"
+#include "ui/messageboxport.h"
+#include "ui/picturearea.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "settings/dialogsetup.h"
 
 #include "access/accessprogressdialog.h"
-#include "ui/framebar.h"
 #include "bank/questionbank.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
+#include "ui/framebar.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

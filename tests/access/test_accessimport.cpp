@@ -494,7 +494,8 @@ private slots:
         }
         QVERIFY2(!mustFail, "a cut-off file was imported");
         // What imports is the undamaged bank, field for field.
-        const QList<QVariantList> teams = sqliteRows(out, QStringLiteral("select team_id, team_name from tab_team"));
+        const QList<QVariantList> teams =
+            sqliteRows(out, QStringLiteral("select team_id, team_name from tab_team"));
         QCOMPARE(teams.size(), sampleChapters().size());
         for (qsizetype i = 0; i < teams.size(); ++i) {
             QCOMPARE(teams[i][0].toString(), sampleChapters()[i].first);
@@ -782,10 +783,13 @@ private slots:
         QTest::addColumn<int>("headerCodePage");
         QTest::addColumn<QByteArray>("storedAs");
         QTest::addColumn<QString>("name");
-        QTest::addRow("header 1252, text GBK") << 1252 << QByteArray("GBK") << QStringLiteral("第七章 紧急情况");
-        QTest::addRow("header 1250, text GBK") << 1250 << QByteArray("GBK") << QStringLiteral("第八章 夜间驾驶");
+        QTest::addRow("header 1252, text GBK")
+            << 1252 << QByteArray("GBK") << QStringLiteral("第七章 紧急情况");
+        QTest::addRow("header 1250, text GBK")
+            << 1250 << QByteArray("GBK") << QStringLiteral("第八章 夜间驾驶");
         QTest::addRow("header 936") << 936 << QByteArray("GBK") << QStringLiteral("第五章 安全文明驾驶");
-        QTest::addRow("header 950, text Big5") << 950 << QByteArray("Big5") << QStringLiteral("第五章 安全駕駛");
+        QTest::addRow("header 950, text Big5")
+            << 950 << QByteArray("Big5") << QStringLiteral("第五章 安全駕駛");
     }
     void programReadsChineseTexts()
     {

@@ -292,16 +292,18 @@ private slots:
             << int(Query::Questions) << BankError::Kind::Damaged;
         QTest::addRow("tab_team a view of long texts")
             << QStringLiteral("sql")
-            << QStringList{QStringLiteral("create view tab_team as with recursive n(i) as (select 1 union all "
-                                          "select i + 1 from n limit 12) select i as team_id, "
-                                          "printf('%.*c', 8000000, 'x') as team_name from n")}
+            << QStringList{QStringLiteral(
+                   "create view tab_team as with recursive n(i) as (select 1 union all "
+                   "select i + 1 from n limit 12) select i as team_id, "
+                   "printf('%.*c', 8000000, 'x') as team_name from n")}
             << int(Query::Chapters) << BankError::Kind::Damaged;
         QTest::addRow("a computed column of large blobs")
             << QStringLiteral("sql")
             << QStringList{kTeamTable,
-                           QStringLiteral("create table tab_question (question_id integer, question_content "
-                                          "text as (zeroblob(8000000)), question_type integer, question_answer "
-                                          "text, question_image text, team_id text)"),
+                           QStringLiteral(
+                               "create table tab_question (question_id integer, question_content "
+                               "text as (zeroblob(8000000)), question_type integer, question_answer "
+                               "text, question_image text, team_id text)"),
                            QStringLiteral("insert into tab_question (question_id, question_type, "
                                           "question_answer, question_image, team_id) values (1, 1, 'R', '', "
                                           "'1'), (2, 1, 'R', '', '1'), (3, 1, 'R', '', '1')")}
@@ -385,7 +387,8 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("delete from sqlite_master where type = 'index'")));
         }
         QSqlDatabase::removeDatabase(name);
-        writeRawBank(path, {QStringLiteral("update tab_question set team_id = '7' where team_id = '2'")}, false);
+        writeRawBank(path, {QStringLiteral("update tab_question set team_id = '7' where team_id = '2'")},
+                     false);
         QStringList restore{QStringLiteral("pragma writable_schema = on")};
         for (const QStringList& index : std::as_const(indexes))
             restore.append(QStringLiteral("insert into sqlite_master values ('%1', '%2', '%3', %4, '%5')")

@@ -33,7 +33,8 @@ void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
             if (!q.exec(sql))
                 throw std::runtime_error(q.lastError().text().toStdString());
         };
-        for (const QString& sql : QString::fromUtf8(drivoq::bankdb::kCreateTables).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& sql :
+             QString::fromUtf8(drivoq::bankdb::kCreateTables).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             exec(sql);
         db.transaction();
         q.prepare(QStringLiteral("insert into tab_team values (?, ?)"));
@@ -55,7 +56,8 @@ void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
                 throw std::runtime_error(q.lastError().text().toStdString());
         }
         db.commit();
-        for (const QString& sql : QString::fromUtf8(drivoq::bankdb::kCreateIndexes).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        for (const QString& sql :
+             QString::fromUtf8(drivoq::bankdb::kCreateIndexes).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             exec(sql);
     }
     QSqlDatabase::removeDatabase(name);
