@@ -2,6 +2,7 @@
 // read into the question list, the first question is shown and the position saved. The baseline
 // reads the same rows with the sqlite3 C API alone.
 
+#include "bank/bankdb.h"
 #include "common/dialogport.h"
 #include "practice/practicelogic.h"
 
@@ -46,15 +47,11 @@ struct Folder
         paths.programDir = dir.path();
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(paths.bankPath()).constData(), &db);
-        exec(db, "create table tab_team (team_id text not null, team_name text not null)");
-        exec(db,
-             "create table tab_question (question_id integer not null, question_content text not null, "
-             "question_type integer not null, question_answer text not null, question_image text not null, "
-             "team_id text not null)");
+        exec(db, drivoq::bankdb::kCreateTables);
         exec(db, "insert into tab_team values ('1', '绪论'), ('2', '第一章')");
         exec(db, "begin");
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?, '', '')", -1, &insert, nullptr);
         const std::string noPicture = "{\\rtf1\\ansi\\ansicpg936" + std::string(130, ' ') + "\\par}";
         const std::string picture = "{\\rtf1{\\pict\\pngblip " + std::string(6000, 'a') + "}}";
         const std::string content = "机动车驾驶人在道路上行驶时，遇到前方路口信号灯变为黄灯，"
@@ -74,6 +71,7 @@ struct Folder
         }
         sqlite3_finalize(insert);
         exec(db, "commit");
+        exec(db, drivoq::bankdb::kCreateIndexes);
         sqlite3_close(db);
 
         QFile ini(paths.settingsPath());

@@ -139,8 +139,10 @@ public:
         }
         if (!access)
             throw BankError(BankError::Kind::AccessUnsupported, path, QString());
+        // A failed conversion is the bank's own problem and is not tried again here.
+        const QString copy = access->resolve(path);
         try {
-            open(access->resolve(path), state);
+            open(copy, state);
         } catch (const BankError&) {
             m_db.reset();
             access->discard(path);
