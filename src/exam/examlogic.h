@@ -2,13 +2,13 @@
 
 #include "bank/questionbank.h"
 #include "bank/records.h"
+#include "common/viewlogic.h"
 #include "exam/papercomposer.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 namespace drivoq {
@@ -20,7 +20,7 @@ class HashTable;
 /// Seconds on the exam clock when the exam starts (45 minutes).
 constexpr int examDurationSeconds = 2700;
 
-/// What the exam window shows; the window renders it after every operation.
+/// What the exam window shows; the window renders it on every viewChanged().
 struct ExamView
 {
     struct Option
@@ -67,8 +67,10 @@ enum class ExamState
 };
 
 /// The logic of one mock exam: paper, clock, answers, score and record.
-class ExamLogic
+class ExamLogic : public ViewLogic
 {
+    Q_OBJECT
+
 public:
     /// Papers are composed from `bank`.
     ExamLogic(QuestionBank bank, QString recordLogPath, const Clock& clock, RandomSource& random,
@@ -76,14 +78,7 @@ public:
     /// Papers are composed from the SQLite bank at `bankPath`.
     ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
               DialogPort& dialogs);
-    ~ExamLogic();
-
-    ExamLogic(const ExamLogic&) = delete;
-    ExamLogic& operator=(const ExamLogic&) = delete;
-
-    /// Called whenever the view has changed, before any message box is shown and after every
-    /// operation, so the window is up to date even while a modal box runs the event loop.
-    std::function<void()> viewChanged;
+    ~ExamLogic() override;
 
     /// The opening of the window: two changes, nothing answered, the quota list kept, view cleared.
     void OpenExam(const QStringList& quotaList);
@@ -120,7 +115,8 @@ public:
 
 private:
     HashTable& answers();
-    void publish();
+    /// The view has changed: announced after every operation and before any message box.
+    void publish() { announce(); }
 
     QuestionBank m_bank;
     QString m_recordLogPath;
