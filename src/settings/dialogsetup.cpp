@@ -1,7 +1,6 @@
 #include "settings/dialogsetup.h"
 
-    connect(&m_logic, &ViewLogic::viewChanged, this, &DialogSetup::render);
-    m_logic.LoadSettings(openWindowBank(paths, this));
+#include "access/accessprogressdialog.h"
 #include "bank/questionbank.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
