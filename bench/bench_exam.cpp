@@ -55,7 +55,8 @@ struct Bank
         sqlite3_finalize(team);
 
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?, '', '')", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?, '', '')", -1, &insert,
+                           nullptr);
         const std::string noPicture = "{\\rtf1\\ansi\\ansicpg936" + std::string(130, ' ') + "\\par}";
         const std::string picture = "{\\rtf1{\\pict\\pngblip " + std::string(6000, 'a') + "}}";
         const std::string content = "在道路上驾驶机动车遇到前方交通拥堵时，应当依次排队等候，"

@@ -51,7 +51,8 @@ struct Folder
         exec(db, "insert into tab_team values ('1', '绪论'), ('2', '第一章')");
         exec(db, "begin");
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?, '', '')", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?, '', '')", -1, &insert,
+                           nullptr);
         const std::string noPicture = "{\\rtf1\\ansi\\ansicpg936" + std::string(130, ' ') + "\\par}";
         const std::string picture = "{\\rtf1{\\pict\\pngblip " + std::string(6000, 'a') + "}}";
         const std::string content = "机动车驾驶人在道路上行驶时，遇到前方路口信号灯变为黄灯，"
