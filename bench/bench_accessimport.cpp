@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -158,6 +159,18 @@ void sweep(const drivoq::QuestionBank& bank, benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+// The per-user cache that the Access bank is answered from.
+std::shared_ptr<drivoq::AccessBankCache> accessCache()
+{
+    static const auto cache = [] {
+        drivoq::AccessCacheSettings settings;
+        settings.cacheDir = banks().dir.filePath(QStringLiteral("cache"));
+        settings.read = readOptions();
+        return std::make_shared<drivoq::AccessBankCache>(settings);
+    }();
+    return cache;
+}
+
 void BM_QueriesShipped(benchmark::State& state)
 {
     sweep(drivoq::QuestionBank(banks().shipped), state);
@@ -166,12 +179,12 @@ void BM_QueriesShipped(benchmark::State& state)
 // The cache file opened as a bank of its own: the same file without the Access check before each query.
 void BM_QueriesCacheFile(benchmark::State& state)
 {
-    sweep(drivoq::QuestionBank(drivoq::AccessBankCache::resolve(banks().access)), state);
+    sweep(drivoq::QuestionBank(accessCache()->resolve(banks().access)), state);
 }
 
 void BM_QueriesAccessCache(benchmark::State& state)
 {
-    sweep(drivoq::QuestionBank(banks().access), state);
+    sweep(drivoq::QuestionBank(banks().access, accessCache()), state);
 }
 
 BENCHMARK(BM_MdbSqlBothTables)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -188,10 +201,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    drivoq::AccessCacheSettings cache;
-    cache.cacheDir = banks().dir.filePath(QStringLiteral("cache"));
-    cache.read = readOptions();
-    drivoq::AccessBankCache::configure(cache);
     std::printf("Access bank: %lld bytes, %d questions\n", QFile(banks().access).size(),
                 kChapters * kPerChapter);
 

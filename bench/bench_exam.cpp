@@ -2,6 +2,7 @@
 // every tenth question with a picture of about 6 KB of RTF): every chapter is counted and loaded,
 // and the quotas drawn. The baseline reads the same rows, chapter by chapter, with the sqlite3 C API.
 
+#include "bank/bankdb.h"
 #include "bank/questionbank.h"
 #include "common/buildinfo.h"
 #include "exam/papercomposer.h"
@@ -41,11 +42,7 @@ struct Bank
         sqlite3* db = nullptr;
         if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
             throw std::runtime_error("cannot create the bench bank");
-        exec(db, "create table tab_team (team_id text not null, team_name text not null)");
-        exec(db,
-             "create table tab_question (question_id integer not null, question_content text not null, "
-             "question_type integer not null, question_answer text not null, question_image text not null, "
-             "team_id text not null)");
+        exec(db, drivoq::bankdb::kCreateTables);
         exec(db, "begin");
         sqlite3_stmt* team = nullptr;
         sqlite3_prepare_v2(db, "insert into tab_team values (?, ?)", -1, &team, nullptr);
@@ -59,7 +56,8 @@ struct Bank
         sqlite3_finalize(team);
 
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?, '', '')", -1, &insert,
+                           nullptr);
         const std::string noPicture = "{\\rtf1\\ansi\\ansicpg936" + std::string(130, ' ') + "\\par}";
         const std::string picture = "{\\rtf1{\\pict\\pngblip " + std::string(6000, 'a') + "}}";
         const std::string content = "在道路上驾驶机动车遇到前方交通拥堵时，应当依次排队等候，"
@@ -81,6 +79,7 @@ struct Bank
         }
         sqlite3_finalize(insert);
         exec(db, "commit");
+        exec(db, drivoq::bankdb::kCreateIndexes);
         sqlite3_close(db);
     }
 };

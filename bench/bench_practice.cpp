@@ -4,6 +4,7 @@
 // with glibc's sliding defaults, the baseline's freed rows were handed back to the system and
 // faulted in again on every iteration while the practice kept its heap, which flattered the ratio.
 
+#include "bank/bankdb.h"
 #include "common/dialogport.h"
 #include "practice/practicelogic.h"
 
@@ -50,15 +51,12 @@ struct Folder
         paths.programDir = dir.path();
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(paths.bankPath()).constData(), &db);
-        exec(db, "create table tab_team (team_id text not null, team_name text not null)");
-        exec(db,
-             "create table tab_question (question_id integer not null, question_content text not null, "
-             "question_type integer not null, question_answer text not null, question_image text not null, "
-             "team_id text not null)");
+        exec(db, drivoq::bankdb::kCreateTables);
         exec(db, "insert into tab_team values ('1', '绪论'), ('2', '第一章')");
         exec(db, "begin");
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(db, "insert into tab_question values (?, ?, ?, ?, ?, ?, '', '')", -1, &insert,
+                           nullptr);
         const std::string noPicture = "{\\rtf1\\ansi\\ansicpg936" + std::string(130, ' ') + "\\par}";
         const std::string picture = "{\\rtf1{\\pict\\pngblip " + std::string(6000, 'a') + "}}";
         const std::string content = "机动车驾驶人在道路上行驶时，遇到前方路口信号灯变为黄灯，"
@@ -78,6 +76,7 @@ struct Folder
         }
         sqlite3_finalize(insert);
         exec(db, "commit");
+        exec(db, drivoq::bankdb::kCreateIndexes);
         sqlite3_close(db);
 
         QFile ini(paths.settingsPath());

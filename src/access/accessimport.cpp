@@ -1,5 +1,6 @@
 #include "access/accessimport.h"
 
+#include "bank/bankdb.h"
 #include "bank/questionbank.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -496,17 +498,11 @@ public:
     BankWriter(QString source, QString target) : m_source(std::move(source)), m_target(std::move(target))
     {
         // Built in memory and written out in one piece at the end: far fewer writes than page by page.
-        sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        m_db.reset(db);
-        if (rc != SQLITE_OK)
+        if (bankdb::openMemory(m_db) != SQLITE_OK)
             fail(QStringLiteral("无法建立"));
-        exec("pragma journal_mode = off; pragma synchronous = off;"
-             "create table tab_team (team_id text, team_name text);"
-             "create table tab_question (question_id integer, question_content text, question_type integer,"
-             " question_answer text, question_image text, team_id text, question_explain text,"
-             " question_law text);"
-             "begin;");
+        exec("pragma journal_mode = off; pragma synchronous = off;");
+        exec(bankdb::kCreateTables);
+        exec("begin;");
     }
 
     void beginTable(const QString& name, const QList<AccessColumn>& columns) override
@@ -531,38 +527,36 @@ public:
         for (int i = 1; i < count; ++i)
             sql += ", ?";
         sql += ")";
-        sqlite3_finalize(m_insert);
-        m_insert = nullptr;
-        if (sqlite3_prepare_v2(m_db.get(), sql.constData(), -1, &m_insert, nullptr) != SQLITE_OK)
+        if (bankdb::prepare(m_db.get(), sql.constData(), m_insert) != SQLITE_OK)
             fail(QStringLiteral("无法写入"));
     }
 
     void row(const QList<std::optional<QString>>& values) override
     {
-        sqlite3_reset(m_insert);
+        sqlite3_stmt* insert = m_insert.get();
+        sqlite3_reset(insert);
         for (qsizetype i = 0; i < m_map.size(); ++i) {
             const int at = int(i) + 1;
             const int from = m_map[i];
             int rc = SQLITE_OK;
             if (from < 0) {
                 // A column that the original bank does not have: empty text, as the bank tool writes.
-                rc = sqlite3_bind_text(m_insert, at, "", 0, SQLITE_STATIC);
+                rc = sqlite3_bind_text(insert, at, "", 0, SQLITE_STATIC);
             } else if (!values[from]) {
-                rc = sqlite3_bind_null(m_insert, at);
+                rc = sqlite3_bind_null(insert, at);
             } else {
                 const QString& text = *values[from];
                 switch (m_kinds[from].kind) {
                 case ColumnKind::Boolean:
                 case ColumnKind::Integer:
-                    rc = sqlite3_bind_int64(m_insert, at, text.toLongLong());
+                    rc = sqlite3_bind_int64(insert, at, text.toLongLong());
                     break;
                 case ColumnKind::Real:
-                    rc = sqlite3_bind_double(m_insert, at, text.toDouble());
+                    rc = sqlite3_bind_double(insert, at, text.toDouble());
                     break;
                 default: {
                     const QByteArray utf8 = text.toUtf8();
-                    rc =
-                        sqlite3_bind_text(m_insert, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+                    rc = sqlite3_bind_text(insert, at, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
                     break;
                 }
                 }
@@ -570,7 +564,7 @@ public:
             if (rc != SQLITE_OK)
                 fail(QStringLiteral("无法写入"));
         }
-        if (sqlite3_step(m_insert) != SQLITE_DONE)
+        if (sqlite3_step(insert) != SQLITE_DONE)
             fail(QStringLiteral("无法写入"));
     }
 
@@ -578,50 +572,35 @@ public:
 
     void finish()
     {
-        sqlite3_finalize(m_insert);
-        m_insert = nullptr;
+        m_insert.reset();
         // The same indexes as the shipped bank: a chapter's rows come in stored order either way.
-        exec("create index tab_question_team_text on tab_question (cast(team_id as text));"
-             "create index tab_question_team on tab_question (team_id);"
-             "commit;");
-        sqlite3_int64 size = 0;
-        unsigned char* image = sqlite3_serialize(m_db.get(), "main", &size, 0);
-        if (!image)
-            fail(QStringLiteral("无法写完"));
-        QFile file(m_target);
-        const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                             file.write(reinterpret_cast<const char*>(image), size) == size && file.flush();
-        sqlite3_free(image);
-        if (!written)
+        exec(bankdb::kCreateIndexes);
+        exec("commit;");
+        // Written whole and flushed to disk before it takes the target's name.
+        const QString problem = bankdb::saveWhole(m_db.get(), m_target);
+        if (!problem.isEmpty())
             throw BankError(BankError::Kind::Unreadable, m_source,
-                            QStringLiteral("无法写入转换结果“%1”（%2）").arg(m_target, file.errorString()));
+                            QStringLiteral("无法写入转换结果“%1”（%2）").arg(m_target, problem));
     }
-
-    ~BankWriter() override { sqlite3_finalize(m_insert); }
 
 private:
     void exec(const char* sql)
     {
-        if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (bankdb::exec(m_db.get(), sql) != SQLITE_OK)
             fail(QStringLiteral("无法写入"));
     }
 
     [[noreturn]] void fail(const QString& what) const
     {
-        const QString engine = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db.get()) : "");
+        const QString engine = m_db ? bankdb::errorText(m_db.get(), SQLITE_OK) : QString();
         throw BankError(BankError::Kind::Unreadable, m_source,
                         QStringLiteral("转换结果%1“%2”（%3）").arg(what, m_target, engine));
     }
 
-    struct Closer
-    {
-        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-    };
-
     QString m_source;
     QString m_target;
-    std::unique_ptr<sqlite3, Closer> m_db;
-    sqlite3_stmt* m_insert = nullptr;
+    bankdb::Handle m_db;
+    bankdb::Statement m_insert;
     QList<int> m_map;
     QList<AccessColumn> m_kinds;
 };
@@ -635,26 +614,13 @@ void importAccessBank(const QString& in, const QString& out, const AccessReadOpt
         request("tab_question",
                 {kQuestionColumns[0], kQuestionColumns[1], kQuestionColumns[2], kQuestionColumns[3],
                  kQuestionColumns[4], kQuestionColumns[5], kQuestionColumns[6], kQuestionColumns[7]})};
-    const QString part = out + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
-    struct RemovePart
-    {
-        const QString& part;
-        ~RemovePart() { QFile::remove(part); }
-    } removePart{part};
-    {
-        BankWriter writer(in, part);
-        readAccessTables(in, tables, writer, options);
-        writer.finish();
-    }
-    // rename(2) replaces the old file in one step: readers see the old bank or the new one.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(out).constData()) != 0)
-        throw BankError(BankError::Kind::Unreadable, in, QStringLiteral("无法写入转换结果“%1”").arg(out));
+    // Written in one piece under a temporary name and renamed over `out` only when complete.
+    BankWriter writer(in, out);
+    readAccessTables(in, tables, writer, options);
+    writer.finish();
 }
 
 namespace {
-
-QMutex g_cacheMutex;
-AccessCacheSettings g_settings;
 
 QString cacheDir(const AccessCacheSettings& settings)
 {
@@ -691,7 +657,7 @@ FileStamp stampOf(const QString& path)
     return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-QString cacheName(const QString& path, const AccessCacheSettings& settings, const FileStamp& stamp)
+QString cacheName(const QString& path, int codePage, const FileStamp& stamp)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -701,72 +667,136 @@ QString cacheName(const QString& path, const AccessCacheSettings& settings, cons
         throw BankError(BankError::Kind::Unreadable, path, file.errorString());
     QCryptographicHash key(QCryptographicHash::Sha256);
     key.addData(QByteArray::number(kCacheFormat) + ' ' + QByteArray::number(stamp.size) + ' ' +
-                QByteArray::number(stamp.modifiedNs) + ' ' + QByteArray::number(settings.read.codePage) +
-                ' ' + content.result());
+                QByteArray::number(stamp.modifiedNs) + ' ' + QByteArray::number(codePage) + ' ' +
+                content.result());
     return sourcePrefix(QFileInfo(path).absoluteFilePath()) +
            QString::fromLatin1(key.result().toHex().left(32)) + QStringLiteral(".sqlite");
 }
 
-struct CacheEntry
+// The RC4 stream that masks part of a Jet 3 database header.
+void rc4(const std::array<quint8, 4>& key, quint8* data, int size)
 {
-    FileStamp source;
-    QString cachePath;
-};
+    std::array<quint8, 256> s{};
+    for (int i = 0; i < 256; ++i)
+        s[size_t(i)] = quint8(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[size_t(i)] + key[size_t(i) % key.size()]) & 0xff;
+        std::swap(s[size_t(i)], s[size_t(j)]);
+    }
+    for (int n = 0, i = 0, j = 0; n < size; ++n) {
+        i = (i + 1) & 0xff;
+        j = (j + s[size_t(i)]) & 0xff;
+        std::swap(s[size_t(i)], s[size_t(j)]);
+        data[n] ^= s[size_t((s[size_t(i)] + s[size_t(j)]) & 0xff)];
+    }
+}
 
-QHash<QString, CacheEntry> g_known; // by the bank's path as given
+constexpr int kHeaderMaskStart = 0x18;
+constexpr int kHeaderMaskSize = 126;
+constexpr int kCodePageOffset = 0x3c;
 
 } // namespace
 
-void AccessBankCache::configure(const AccessCacheSettings& settings)
+int accessHeaderCodePage(const QString& path)
 {
-    QMutexLocker lock(&g_cacheMutex);
-    g_settings = settings;
-    g_known.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray page = file.read(kJetPageSize);
+    if (page.size() < kHeaderMaskStart + kHeaderMaskSize)
+        return -1;
+    rc4({0xc7, 0xda, 0x39, 0x6b}, reinterpret_cast<quint8*>(page.data()) + kHeaderMaskStart, kHeaderMaskSize);
+    return quint8(page.at(kCodePageOffset)) | (quint8(page.at(kCodePageOffset + 1)) << 8);
 }
 
-AccessCacheSettings AccessBankCache::settings()
+int programCodePage(int headerCodePage)
 {
-    QMutexLocker lock(&g_cacheMutex);
-    return g_settings;
+    switch (headerCodePage) {
+    case 936:   // simplified Chinese (GBK)
+    case 54936: // GB 18030
+    case 950:   // traditional Chinese (Big5)
+    case 932:   // Japanese
+    case 949:   // Korean
+        return headerCodePage;
+    default:
+        return 936;
+    }
 }
 
-QString AccessBankCache::cachePathFor(const QString& path)
+AccessBankCache::AccessBankCache(AccessCacheSettings settings) : m_settings(std::move(settings)) {}
+
+AccessReadOptions AccessBankCache::readOptions(const QString& path) const
 {
-    const AccessCacheSettings s = settings();
-    return QDir(cacheDir(s)).filePath(cacheName(path, s, stampOf(path)));
+    AccessReadOptions read = m_settings.read;
+    if (read.codePage <= 0)
+        read.codePage = programCodePage(accessHeaderCodePage(path));
+    read.progress = {};
+    if (const std::shared_ptr<ConversionProgress> progress = m_settings.progress) {
+        read.progress = [progress](qint64 done, qint64 total) {
+            if (done < 0) {
+                progress->conversionEnded();
+                return true;
+            }
+            return progress->converting(done, total);
+        };
+    }
+    return read;
+}
+
+QString AccessBankCache::cachePathFor(const QString& path) const
+{
+    return QDir(cacheDir(m_settings)).filePath(cacheName(path, readOptions(path).codePage, stampOf(path)));
+}
+
+void AccessBankCache::discard(const QString& path)
+{
+    QString cachePath;
+    {
+        QMutexLocker lock(&m_mutex);
+        cachePath = m_known.take(path).cachePath;
+    }
+    if (cachePath.isEmpty())
+        cachePath = cachePathFor(path);
+    QFile::remove(cachePath);
 }
 
 QString AccessBankCache::resolve(const QString& path)
 {
     const FileStamp stamp = stampOf(path);
-    AccessCacheSettings current;
     {
-        QMutexLocker lock(&g_cacheMutex);
-        const auto known = g_known.constFind(path);
-        if (known != g_known.cend() && known->source == stamp && stampOf(known->cachePath).size > 0)
+        QMutexLocker lock(&m_mutex);
+        const auto known = m_known.constFind(path);
+        if (known != m_known.cend() && known->size == stamp.size && known->modifiedNs == stamp.modifiedNs &&
+            stampOf(known->cachePath).size > 0)
             return known->cachePath;
-        current = g_settings;
     }
 
     // Not locked from here on: a progress display may run events while the file converts.
-    const QString dir = cacheDir(current);
-    const QString name = cacheName(path, current, stamp);
+    const AccessReadOptions read = readOptions(path);
+    const QString dir = cacheDir(m_settings);
+    const QString name = cacheName(path, read.codePage, stamp);
     const QString cachePath = QDir(dir).filePath(name);
-    if (!QFileInfo::exists(cachePath)) {
-        readerProgram(path, current.read); // before anything is made in the cache folder
+    // A copy that is missing or empty is made (again); one that is there is checked whole by the
+    // first query, which calls discard() when it does not check out.
+    if (stampOf(cachePath).size <= 0) {
+        readerProgram(path, read); // before anything is made in the cache folder
         if (dir.isEmpty() || !QDir().mkpath(dir))
             throw BankError(BankError::Kind::Unreadable, path,
                             QStringLiteral("无法建立缓存文件夹“%1”").arg(dir));
-        importAccessBank(path, cachePath, current.read);
-        // Older copies of the same file are of no further use.
+        importAccessBank(path, cachePath, read);
+        // Older copies of the same file are of no further use, nor are pieces that a killed
+        // conversion left (a day old: a conversion running now is not disturbed).
         const QString prefix = sourcePrefix(QFileInfo(path).absoluteFilePath());
-        for (const QString& old : QDir(dir).entryList({prefix + QStringLiteral("*.sqlite")}, QDir::Files)) {
-            if (old != name)
-                QFile::remove(QDir(dir).filePath(old));
+        const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+        const QFileInfoList entries = QDir(dir).entryInfoList({prefix + QStringLiteral("*")}, QDir::Files);
+        for (const QFileInfo& old : entries) {
+            if (old.fileName() != name &&
+                (old.suffix() == QLatin1String("sqlite") || old.lastModified() < dayAgo))
+                QFile::remove(old.filePath());
         }
     }
-    QMutexLocker lock(&g_cacheMutex);
-    g_known.insert(path, {stamp, cachePath});
+    QMutexLocker lock(&m_mutex);
+    m_known.insert(path, {stamp.size, stamp.modifiedNs, cachePath});
     return cachePath;
 }
 

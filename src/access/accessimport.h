@@ -2,11 +2,14 @@
 
 #include "access/accessstream.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace drivoq {
@@ -70,27 +73,69 @@ QList<AccessTable> readAccessTables(const QString& path, const QStringList& tabl
 /// Throws BankError naming `in` (or `out` when it cannot be written).
 void importAccessBank(const QString& in, const QString& out, const AccessReadOptions& options = {});
 
+/// Told how a conversion of an Access 97 bank into the cache goes; a window shows it, a test
+/// counts it.
+class ConversionProgress
+{
+public:
+    virtual ~ConversionProgress() = default;
+    /// Rows received so far and rows expected (0 when unknown); returning false stops the conversion.
+    virtual bool converting(qint64 done, qint64 total) = 0;
+    /// The conversion has ended, however it ended.
+    virtual void conversionEnded() = 0;
+};
+
 /// Where an Access 97 "data.dat" is answered from: an SQLite copy in the per-user cache, made once
 /// and made again when the file's size, modification time or content changes.
 struct AccessCacheSettings
 {
     QString cacheDir;       ///< empty: QStandardPaths::CacheLocation
-    AccessReadOptions read; ///< how a conversion reads the file
+    AccessReadOptions read; ///< how a conversion reads the file; its progress is not used
+    std::shared_ptr<ConversionProgress> progress; ///< optional: told while a copy is made
 };
 
+/// The code page that the (masked) header of the Jet 3 file `path` names; 0 when none, -1 when the
+/// header cannot be read.
+int accessHeaderCodePage(const QString& path);
+
+/// The code page the program reads an Access bank in when none is given: the one the header names
+/// when that is a Chinese, Japanese or Korean page, else GBK (936). See ACCESS.md.
+int programCodePage(int headerCodePage);
+
+/// The per-user copies of Access banks. Made by whoever opens a bank and handed to its
+/// QuestionBank; nothing about it is shared between objects but the files in the cache folder.
 class AccessBankCache
 {
 public:
-    /// Settings for the whole program: the windows set a progress display, tests a reader and a folder.
-    static void configure(const AccessCacheSettings& settings);
-    static AccessCacheSettings settings();
+    explicit AccessBankCache(AccessCacheSettings settings = {});
+    AccessBankCache(const AccessBankCache&) = delete;
+    AccessBankCache& operator=(const AccessBankCache&) = delete;
+
+    const AccessCacheSettings& settings() const noexcept { return m_settings; }
 
     /// The cached SQLite bank for the Access file `path`, converting it first when needed.
     /// Throws BankError naming `path`.
-    static QString resolve(const QString& path);
+    QString resolve(const QString& path);
 
     /// The cache file name that `path` would use now (it may not exist yet).
-    static QString cachePathFor(const QString& path);
+    QString cachePathFor(const QString& path) const;
+
+    /// Removes the copy of `path`, which did not check out, so that the next resolve makes it again.
+    void discard(const QString& path);
+
+private:
+    struct Entry
+    {
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        QString cachePath;
+    };
+
+    AccessReadOptions readOptions(const QString& path) const;
+
+    AccessCacheSettings m_settings;
+    QMutex m_mutex;
+    QHash<QString, Entry> m_known; // by the bank's path as given
 };
 
 } // namespace drivoq

@@ -1,9 +1,8 @@
 #include "access/accessprogressdialog.h"
 
-#include "access/accessimport.h"
+#include "common/apppaths.h"
 #include "common/apptext.h"
 
-#include <QPointer>
 #include <QProgressDialog>
 
 #include <limits>
@@ -17,35 +16,44 @@ constexpr int kShowAfterMs = 500;
 
 } // namespace
 
-void installAccessProgressDialog(QWidget* parent)
+AccessProgressDialog::AccessProgressDialog(QWidget* owner) : m_owner(owner) {}
+
+AccessProgressDialog::~AccessProgressDialog()
 {
-    AccessCacheSettings settings = AccessBankCache::settings();
-    auto dialog = std::make_shared<QPointer<QProgressDialog>>();
-    QPointer<QWidget> owner(parent);
-    settings.read.progress = [dialog, owner](qint64 done, qint64 total) {
-        if (done < 0) {
-            delete dialog->data();
-            *dialog = nullptr;
-            return true;
-        }
-        if (!*dialog) {
-            auto* d = new QProgressDialog(QStringLiteral("正在转换 Access 97 题库，请稍候……"),
-                                          QStringLiteral("取消"), 0, 0, owner.data());
-            d->setWindowTitle(apptext::appTitle());
-            d->setWindowModality(Qt::ApplicationModal);
-            d->setMinimumDuration(kShowAfterMs);
-            d->setAutoClose(false);
-            d->setAutoReset(false);
-            *dialog = d;
-        }
-        QProgressDialog* d = dialog->data();
-        // An unknown total shows a busy bar.
-        const qint64 limit = std::numeric_limits<int>::max();
-        d->setMaximum(int(qMin(total, limit)));
-        d->setValue(int(qMin(qMin(done, total), limit)));
-        return !d->wasCanceled();
-    };
-    AccessBankCache::configure(settings);
+    delete m_dialog.data();
+}
+
+bool AccessProgressDialog::converting(qint64 done, qint64 total)
+{
+    if (!m_dialog) {
+        auto* d = new QProgressDialog(QStringLiteral("正在转换 Access 97 题库，请稍候……"),
+                                      QStringLiteral("取消"), 0, 0, m_owner.data());
+        d->setWindowTitle(apptext::appTitle());
+        d->setWindowModality(Qt::ApplicationModal);
+        d->setMinimumDuration(kShowAfterMs);
+        d->setAutoClose(false);
+        d->setAutoReset(false);
+        m_dialog = d;
+    }
+    // An unknown total shows a busy bar.
+    const qint64 limit = std::numeric_limits<int>::max();
+    m_dialog->setMaximum(int(qMin(total, limit)));
+    m_dialog->setValue(int(qMin(qMin(done, total), limit)));
+    return !m_dialog->wasCanceled();
+}
+
+void AccessProgressDialog::conversionEnded()
+{
+    delete m_dialog.data();
+    m_dialog = nullptr;
+}
+
+QuestionBank openWindowBank(const AppPaths& paths, QWidget* owner)
+{
+    AccessCacheSettings settings;
+    settings.read.readerProgram = paths.bankToolPath();
+    settings.progress = std::make_shared<AccessProgressDialog>(owner);
+    return QuestionBank(paths.bankPath(), std::make_shared<AccessBankCache>(std::move(settings)));
 }
 
 } // namespace drivoq

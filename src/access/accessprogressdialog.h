@@ -1,12 +1,36 @@
 #pragma once
 
+#include "access/accessimport.h"
+#include "bank/questionbank.h"
+
+#include <QPointer>
+
+class QProgressDialog;
 class QWidget;
 
 namespace drivoq {
 
-/// Shows a progress dialog over `parent` while an Access 97 "data.dat" is converted into the cache,
-/// with a button that stops the conversion. Call once at start-up; a conversion that ends within
-/// half a second shows nothing.
-void installAccessProgressDialog(QWidget* parent = nullptr);
+struct AppPaths;
+
+/// Shows a progress dialog over its owner while an Access 97 "data.dat" is converted into the
+/// cache, with a button that stops the conversion. A conversion that ends within half a second
+/// shows nothing.
+class AccessProgressDialog : public ConversionProgress
+{
+public:
+    explicit AccessProgressDialog(QWidget* owner);
+    ~AccessProgressDialog() override;
+
+    bool converting(qint64 done, qint64 total) override;
+    void conversionEnded() override;
+
+private:
+    QPointer<QWidget> m_owner;
+    QPointer<QProgressDialog> m_dialog;
+};
+
+/// The program's bank for a window: "data.dat" of `paths`, an Access bank read by the program's
+/// drivoq-bank through the per-user cache, with progress shown over `owner`.
+QuestionBank openWindowBank(const AppPaths& paths, QWidget* owner);
 
 } // namespace drivoq

@@ -1,4 +1,3 @@
-#include "access/accessprogressdialog.h"
 #include "app/formmain.h"
 #include "app/frmsplash.h"
 #include "app/singleinstance.h"
@@ -29,8 +28,6 @@ int main(int argc, char* argv[])
             QCoreApplication::exit(0);
             return;
         }
-        // An Access bank is converted once on first use; show progress while that takes long.
-        drivoq::installAccessProgressDialog(mainMenu.get());
         mainMenu->show();
     });
     splash.show();

@@ -1,5 +1,7 @@
 #include "bank/bankbuilder.h"
 
+#include "bank/bankdb.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -151,55 +153,29 @@ private:
     int m_firstLine = 0;
 };
 
-// Closes the database handle whatever happens.
-struct DbCloser
-{
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalizer
-{
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-
-void bindText(sqlite3_stmt* stmt, int index, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
+using bankdb::bindText;
 
 // Writes the tables into a new file at path; an empty result means success.
 QString writeDatabase(const QString& path, const QList<SourceChapter>& chapters,
                       const QHash<QString, QString>& pictureDocuments)
 {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const Db db(raw);
-    auto error = [&] { return QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)); };
+    bankdb::Handle db;
+    const int rc = bankdb::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db);
+    sqlite3* raw = db.get();
+    auto error = [&] { return bankdb::errorText(raw, rc); };
     if (rc != SQLITE_OK)
         return error();
-    const char* schema =
-        "pragma journal_mode = off;"
-        "pragma synchronous = off;"
-        "create table tab_team (team_id text not null, team_name text not null);"
-        "create table tab_question (question_id integer not null, question_content text not null,"
-        " question_type integer not null, question_answer text not null,"
-        " question_image text not null, team_id text not null,"
-        " question_explain text not null, question_law text not null);"
-        "begin;";
-    if (sqlite3_exec(raw, schema, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (bankdb::exec(raw, "pragma journal_mode = off; pragma synchronous = off;") != SQLITE_OK ||
+        bankdb::exec(raw, bankdb::kCreateTables) != SQLITE_OK || bankdb::exec(raw, "begin;") != SQLITE_OK)
         return error();
 
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(raw, "insert into tab_team values (?1, ?2)", -1, &s, nullptr) != SQLITE_OK)
+    bankdb::Statement team;
+    if (bankdb::prepare(raw, "insert into tab_team values (?1, ?2)", team) != SQLITE_OK)
         return error();
-    const Stmt team(s);
-    if (sqlite3_prepare_v2(raw, "insert into tab_question values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", -1, &s,
-                           nullptr) != SQLITE_OK)
+    bankdb::Statement question;
+    if (bankdb::prepare(raw, "insert into tab_question values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", question) !=
+        SQLITE_OK)
         return error();
-    const Stmt question(s);
 
     const QString noPicture = noPictureRtf();
     for (const SourceChapter& chapter : chapters) {
@@ -222,12 +198,7 @@ QString writeDatabase(const QString& path, const QList<SourceChapter>& chapters,
             sqlite3_reset(question.get());
         }
     }
-    // The chapter queries match the text of team_id; these indexes let them read only the chapter's
-    // rows (in stored order) instead of every row with its picture.
-    const char* indexes = "create index tab_question_team_text on tab_question (cast(team_id as text));"
-                          "create index tab_question_team on tab_question (team_id);"
-                          "commit;";
-    if (sqlite3_exec(raw, indexes, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (bankdb::exec(raw, bankdb::kCreateIndexes) != SQLITE_OK || bankdb::exec(raw, "commit;") != SQLITE_OK)
         return error();
     return QString();
 }

@@ -21,10 +21,14 @@ QString percent(int part, int whole)
 
 CheckResult checkBank(const QString& path)
 {
+    return checkBank(QuestionBank(path));
+}
+
+CheckResult checkBank(const QuestionBank& bank)
+{
     CheckResult result;
     QStringList& problems = result.problems;
     BankFigures& figures = result.figures;
-    const QuestionBank bank(path);
 
     QList<ChapterRow> chapters;
     try {

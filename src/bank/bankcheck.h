@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bank/questionbank.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,8 @@ struct CheckResult
 /// quota of questions, ids unique across the bank, answers valid for their type, pictures that
 /// decode, no question text twice, no question outside the ten chapters.
 CheckResult checkBank(const QString& path);
+/// The same for a bank source (an Access 97 bank needs one with a cache).
+CheckResult checkBank(const QuestionBank& bank);
 
 /// The figures as printable lines: shares of R/W and 1/2/3 answers, pictures, per-chapter counts.
 QStringList describeFigures(const BankFigures& figures);

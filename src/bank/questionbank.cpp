@@ -1,12 +1,16 @@
 #include "bank/questionbank.h"
 
 #include "access/accessimport.h"
+#include "bank/bankdb.h"
 #include "common/textconv.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <bitset>
 #include <limits>
@@ -61,29 +65,90 @@ quint32 bigEndian(const QByteArray& bytes, int offset, int size)
     return value;
 }
 
+// Size and modification time of a file, read with one stat call.
+struct FileStamp
+{
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// What a query may cost. A value cannot be longer than the file that stores it, and a query of a
+// bank returns at most what the bank stores (the texts of numbers add little), so anything more
+// comes from a crafted schema, never from data.
+constexpr qint64 kLeeway = qint64(1) << 20;
+qint64 valueLimit(qint64 fileSize)
+{
+    return qBound(kLeeway, fileSize + kLeeway, qint64(std::numeric_limits<int>::max()));
+}
+qint64 resultLimit(qint64 fileSize)
+{
+    return 2 * fileSize + kLeeway;
+}
+
+// Lets a query read tables and call count(); refuses whatever a view or a trigger would run and
+// every other action, so that a foreign file cannot make a query compute what it likes.
+int authorize(void*, int action, const char*, const char*, const char*, const char* inner)
+{
+    if (inner)
+        return SQLITE_DENY;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_PRAGMA:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+} // namespace
+
+struct QuestionBank::State
+{
+    QMutex mutex;
+    QString checkedFile;    ///< the SQLite file last checked whole
+    FileStamp checkedStamp; ///< as it was when checked
+};
+
+namespace {
+
 // One read-only connection, closed when it goes out of scope.
 class Connection
 {
 public:
-    explicit Connection(const QString& path) : m_path(path)
+    Connection(const QString& path, AccessBankCache* access, QuestionBank::State& state) : m_path(path)
     {
         // An Access 97 bank is answered from its SQLite copy in the per-user cache (accessimport.h);
-        // errors still name the bank itself.
-        QString file = path;
-        if (detectBankFormat(path) == BankFormat::Access97)
-            file = AccessBankCache::resolve(path);
-
-        // An absolute path never reads as a "file:" URI, whatever the engine's URI setting.
-        const QByteArray native = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-        sqlite3* db = nullptr;
-        const int rc = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        m_db.reset(db); // sqlite hands out a handle even when opening fails
-        if (rc != SQLITE_OK)
-            fail(rc, QStringLiteral("打开失败"));
-        sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 1000);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-        sqlite3_progress_handler(db, kProgressInterval, &Connection::onProgress, this);
+        // errors still name the bank itself. A copy that does not check out is made again once from
+        // the bank: the bank is blamed only when a fresh copy fails too.
+        if (detectBankFormat(path) != BankFormat::Access97) {
+            open(path, state);
+            return;
+        }
+        if (!access)
+            throw BankError(BankError::Kind::AccessUnsupported, path, QString());
+        // A failed conversion is the bank's own problem and is not tried again here.
+        const QString copy = access->resolve(path);
+        try {
+            open(copy, state);
+        } catch (const BankError&) {
+            m_db.reset();
+            access->discard(path);
+            open(access->resolve(path), state);
+        }
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -91,42 +156,114 @@ public:
     sqlite3* db() const { return m_db.get(); }
     const QString& path() const { return m_path; }
 
-    void startBudget() { m_progressCalls = 0; }
+    void startBudget()
+    {
+        m_progressCalls = 0;
+        m_resultBytes = 0;
+    }
+
+    /// Counts the bytes a row hands out against what the file can hold.
+    void chargeRow(sqlite3_stmt* stmt)
+    {
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            const int type = sqlite3_column_type(stmt, c);
+            if (type == SQLITE_TEXT || type == SQLITE_BLOB)
+                m_resultBytes += sqlite3_column_bytes(stmt, c);
+        }
+        if (m_resultBytes > m_resultLimit)
+            throw BankError(BankError::Kind::Damaged, m_path,
+                            QStringLiteral("查询结果超过文件本身的大小，文件不是正常的题库"));
+    }
 
     [[noreturn]] void fail(int rc, const QString& what) const
     {
-        const QString engine = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db.get()) : sqlite3_errstr(rc));
+        const QString engine = bankdb::errorText(m_db.get(), rc);
         const QString detail = what + QStringLiteral("（") + engine + QStringLiteral("）");
         switch (rc & 0xff) {
         case SQLITE_CANTOPEN:
         case SQLITE_IOERR:
         case SQLITE_PERM:
-        case SQLITE_AUTH:
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
         case SQLITE_NOMEM:
             throw BankError(BankError::Kind::Unreadable, m_path, detail);
         case SQLITE_INTERRUPT:
             throw BankError(BankError::Kind::Damaged, m_path, QStringLiteral("查询没有尽头，已中止"));
+        case SQLITE_AUTH:
+            throw BankError(BankError::Kind::Damaged, m_path,
+                            what + QStringLiteral("（文件含有视图或其他题库不应有的内容）"));
+        case SQLITE_TOOBIG:
+            throw BankError(BankError::Kind::Damaged, m_path,
+                            what + QStringLiteral("（数据长度超过文件本身的大小）"));
         default:
             throw BankError(BankError::Kind::Damaged, m_path, detail);
         }
     }
 
 private:
+    void open(const QString& file, QuestionBank::State& state)
+    {
+        const FileStamp stamp = stampOf(file);
+        if (file != m_path && stamp.size <= 0)
+            throw BankError(BankError::Kind::Damaged, m_path, QStringLiteral("缓存副本是空的"));
+        const int rc = bankdb::open(file, SQLITE_OPEN_READONLY, m_db);
+        if (rc != SQLITE_OK)
+            fail(rc, QStringLiteral("打开失败"));
+        sqlite3* db = m_db.get();
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(valueLimit(stamp.size)));
+        sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+        m_resultLimit = resultLimit(stamp.size);
+        sqlite3_set_authorizer(db, &authorize, nullptr);
+        sqlite3_progress_handler(db, kProgressInterval, &Connection::onProgress, this);
+
+        QMutexLocker lock(&state.mutex);
+        if (state.checkedFile == file && state.checkedStamp == stamp)
+            return;
+        lock.unlock();
+        checkWhole();
+        lock.relock();
+        state.checkedFile = file;
+        state.checkedStamp = stamp;
+    }
+
+    // Pages, rows and indexes agree: an index that misses a row would make a chapter look empty
+    // to one query and full to another.
+    void checkWhole()
+    {
+        bankdb::Statement check;
+        int rc = bankdb::prepare(m_db.get(), "pragma integrity_check(5)", check);
+        if (rc != SQLITE_OK)
+            fail(rc, QStringLiteral("无法检查文件"));
+        QStringList problems;
+        while ((rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+            problems.append(QString::fromUtf8(text ? text : ""));
+        }
+        if (rc != SQLITE_DONE)
+            fail(rc, QStringLiteral("无法检查文件"));
+        if (problems != QStringList{QStringLiteral("ok")})
+            throw BankError(BankError::Kind::Damaged, m_path,
+                            QStringLiteral("文件自检未通过，数据与索引不一致（%1）")
+                                .arg(problems.join(QStringLiteral("；"))));
+    }
+
     static int onProgress(void* self)
     {
         return ++static_cast<Connection*>(self)->m_progressCalls > kProgressCallsPerQuery ? 1 : 0;
     }
 
-    struct Closer
-    {
-        void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-    };
-
     QString m_path;
-    std::unique_ptr<sqlite3, Closer> m_db;
+    bankdb::Handle m_db;
     int m_progressCalls = 0;
+    qint64 m_resultBytes = 0;
+    qint64 m_resultLimit = 0;
 };
 
 // One prepared query over named columns of one table.
@@ -160,8 +297,10 @@ public:
     bool next()
     {
         const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
+            m_connection.chargeRow(m_stmt);
             return true;
+        }
         if (rc == SQLITE_DONE)
             return false;
         m_connection.fail(rc, QStringLiteral("读取数据表 %1 失败").arg(m_table));
@@ -330,11 +469,13 @@ BankFormat detectBankFormat(const QString& path)
     throw BankError(BankError::Kind::UnknownFormat, path, QString());
 }
 
-QuestionBank::QuestionBank(QString path) : m_path(std::move(path)) {}
+QuestionBank::QuestionBank(QString path, std::shared_ptr<AccessBankCache> access)
+    : m_path(std::move(path)), m_access(std::move(access)), m_state(std::make_shared<State>())
+{}
 
 QList<ChapterRow> QuestionBank::chapters() const
 {
-    Connection connection(m_path);
+    Connection connection(m_path, m_access.get(), *m_state);
     Query q(connection, "tab_team", {"team_id", "team_name"}, "select team_id, team_name from tab_team");
     QList<ChapterRow> rows;
     while (q.next())
@@ -344,7 +485,7 @@ QList<ChapterRow> QuestionBank::chapters() const
 
 QList<QuestionRow> QuestionBank::questions(const QString& teamId) const
 {
-    Connection connection(m_path);
+    Connection connection(m_path, m_access.get(), *m_state);
     // The cast keeps the match on the exact text even where team_id is stored as a number.
     Query q(
         connection, "tab_question",
@@ -380,7 +521,7 @@ QList<QuestionRow> QuestionBank::questions(const QString& teamId) const
 
 qint16 QuestionBank::questionCount(const QString& teamId) const
 {
-    Connection connection(m_path);
+    Connection connection(m_path, m_access.get(), *m_state);
     Query q(connection, "tab_question", {"team_id"},
             "select count(*) from tab_question where cast(team_id as text) = ?1");
     q.bindText(1, teamId);
@@ -395,7 +536,7 @@ qint16 QuestionBank::questionCount(const QString& teamId) const
 
 QList<ChapterCount> QuestionBank::countsPerChapter() const
 {
-    Connection connection(m_path);
+    Connection connection(m_path, m_access.get(), *m_state);
     Query q(
         connection, "tab_question", {"team_id", "team_count"},
         "select team_id, count(team_id) as team_count from tab_question group by team_id order by team_id");

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 
 namespace drivoq {
@@ -72,12 +73,22 @@ enum class BankFormat
 /// cannot be read, is of no known format or has an SQLite header cut short.
 BankFormat detectBankFormat(const QString& path);
 
-/// The question bank "data.dat": opened read-only for every query and closed again.
-/// The four queries return rows in the bank's stored order; team_id is matched as exact text.
+class AccessBankCache;
+
+/// The question bank "data.dat", the source every question comes from: opened read-only for every
+/// query and closed again. The four queries return rows in the bank's stored order; team_id is
+/// matched as exact text.
+///
+/// The one who opens the bank (a window, drivoq-bank, a test) makes this object and hands it to
+/// whoever queries; copies share what they know. An Access 97 file is answered from its SQLite copy
+/// in `access`; without one, such a file is refused. Before the first query of a file, and again
+/// whenever it changes, the whole file is checked (pages, rows and indexes agree); a bank whose
+/// check fails, that holds views, or whose values or answers grow past what its size allows, is
+/// reported as damaged.
 class QuestionBank
 {
 public:
-    explicit QuestionBank(QString path);
+    explicit QuestionBank(QString path, std::shared_ptr<AccessBankCache> access = {});
 
     const QString& path() const noexcept { return m_path; }
 
@@ -90,8 +101,12 @@ public:
     /// Questions per chapter, grouped and ordered by team_id.
     QList<ChapterCount> countsPerChapter() const;
 
+    struct State;
+
 private:
     QString m_path;
+    std::shared_ptr<AccessBankCache> m_access;
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace drivoq

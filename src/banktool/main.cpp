@@ -1,5 +1,6 @@
 // drivoq-bank: builds data.dat from the text sources in bank-src/ and checks a bank file.
 
+#include "access/accessimport.h"
 #include "bank/bankbuilder.h"
 #include "bank/bankcheck.h"
 #include "banktool/importcommand.h"
@@ -91,7 +92,9 @@ int build(const QString& sourceDir, const QString& outPath)
 
 int check(const QString& path)
 {
-    const bankcheck::CheckResult result = bankcheck::checkBank(path);
+    // An Access 97 bank is read by this same program in a child process, through the user's cache.
+    const bankcheck::CheckResult result =
+        bankcheck::checkBank(QuestionBank(path, std::make_shared<AccessBankCache>()));
     for (const QString& line : bankcheck::describeFigures(result.figures))
         out() << line << Qt::endl;
     for (const QString& problem : result.problems)

@@ -1,13 +1,18 @@
 #include "banktool/mdbreader.h"
 
+#include "access/accessimport.h"
 #include "access/accessstream.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <iconv.h>
 #include <mdbtools.h>
+#include <unistd.h>
 
 #include <array>
 #include <clocale>
@@ -20,29 +25,7 @@ namespace {
 
 using namespace accessstream;
 
-constexpr int kJetPageSize = 2048;
-constexpr int kHeaderMaskStart = 0x18;
-constexpr int kHeaderMaskSize = 126;
-constexpr int kCodePageOffset = 0x3c;
 constexpr int kDefaultCodePage = 936;
-
-// The RC4 stream that masks part of a Jet 3 database header.
-void rc4(const std::array<quint8, 4>& key, quint8* data, int size)
-{
-    std::array<quint8, 256> s{};
-    for (int i = 0; i < 256; ++i)
-        s[size_t(i)] = quint8(i);
-    for (int i = 0, j = 0; i < 256; ++i) {
-        j = (j + s[size_t(i)] + key[size_t(i) % key.size()]) & 0xff;
-        std::swap(s[size_t(i)], s[size_t(j)]);
-    }
-    for (int n = 0, i = 0, j = 0; n < size; ++n) {
-        i = (i + 1) & 0xff;
-        j = (j + s[size_t(i)]) & 0xff;
-        std::swap(s[size_t(i)], s[size_t(j)]);
-        data[n] ^= s[size_t((s[size_t(i)] + s[size_t(j)]) & 0xff)];
-    }
-}
 
 ColumnKind kindOf(int columnType)
 {
@@ -112,6 +95,58 @@ MdbCatalogEntry* findTable(MdbHandle* mdb, const QString& name)
     return nullptr;
 }
 
+// libmdb reports what it finds wrong in a file (a memo chain that ends early, a page that does
+// not read) only as a line on standard error and goes on with what it has. While the tables are
+// read, standard error goes to a scratch file, so that any such line stops the reading at the row
+// where it appeared.
+class LibraryComplaints
+{
+public:
+    LibraryComplaints()
+    {
+        std::fflush(stderr);
+        m_scratch = std::tmpfile();
+        m_saved = ::dup(STDERR_FILENO);
+        if (m_scratch && m_saved >= 0)
+            m_active = ::dup2(::fileno(m_scratch), STDERR_FILENO) >= 0;
+    }
+    ~LibraryComplaints()
+    {
+        std::fflush(stderr);
+        if (m_active)
+            ::dup2(m_saved, STDERR_FILENO);
+        if (m_saved >= 0)
+            ::close(m_saved);
+        if (m_scratch)
+            std::fclose(m_scratch);
+    }
+    LibraryComplaints(const LibraryComplaints&) = delete;
+    LibraryComplaints& operator=(const LibraryComplaints&) = delete;
+
+    /// The first new line the library wrote since the last call; empty when it wrote nothing.
+    QString fresh()
+    {
+        if (!m_active)
+            return {};
+        std::fflush(stderr);
+        const off_t end = ::lseek(STDERR_FILENO, 0, SEEK_END);
+        if (end <= m_seen)
+            return {};
+        QByteArray text(qMin<qint64>(end - m_seen, 512), '\0');
+        const ssize_t got = ::pread(STDERR_FILENO, text.data(), size_t(text.size()), m_seen);
+        m_seen = end;
+        text.truncate(qMax<ssize_t>(got, 0));
+        const QString line = QString::fromLocal8Bit(text).section(QLatin1Char('\n'), 0, 0).trimmed();
+        return line.isEmpty() ? QStringLiteral("?") : line;
+    }
+
+private:
+    std::FILE* m_scratch = nullptr;
+    int m_saved = -1;
+    bool m_active = false;
+    off_t m_seen = 0;
+};
+
 struct BoundColumn
 {
     int number = 0; ///< 1-based, as mdbtools counts
@@ -119,20 +154,43 @@ struct BoundColumn
     QByteArray name;
     std::unique_ptr<char[]> buffer;
     int length = 0;
+    MdbColumn* column = nullptr;
 };
+
+// The length that a memo's pointer in the row gives for its text (the top two bits are flags:
+// in the row, on one page, chained), or -1 when the row holds no pointer.
+qint64 declaredMemoLength(MdbHandle* mdb, const MdbColumn* column)
+{
+    if (column->cur_value_len < 12 || column->cur_value_start < 0 ||
+        column->cur_value_start + 4 > int(sizeof(mdb->pg_buf)))
+        return -1;
+    return qint64(quint32(mdb_get_int32(mdb->pg_buf, column->cur_value_start)) & 0x3fffffffu);
+}
+
+// The number of bytes `utf8` takes in `charset`, or -1 when it does not convert.
+qint64 bytesIn(iconv_t toCharset, const char* utf8, int length)
+{
+    iconv(toCharset, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(utf8);
+    size_t inLeft = size_t(length);
+    qint64 total = 0;
+    char chunk[4096];
+    while (inLeft > 0) {
+        char* out = chunk;
+        size_t outLeft = sizeof chunk;
+        const size_t rc = iconv(toCharset, &in, &inLeft, &out, &outLeft);
+        total += qint64(sizeof chunk - outLeft);
+        if (rc == size_t(-1) && errno != E2BIG)
+            return -1;
+    }
+    return total;
+}
 
 } // namespace
 
 int headerCodePage(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QByteArray page = file.read(kJetPageSize);
-    if (page.size() < kHeaderMaskStart + kHeaderMaskSize)
-        return -1;
-    rc4({0xc7, 0xda, 0x39, 0x6b}, reinterpret_cast<quint8*>(page.data()) + kHeaderMaskStart, kHeaderMaskSize);
-    return quint8(page.at(kCodePageOffset)) | (quint8(page.at(kCodePageOffset + 1)) << 8);
+    return accessHeaderCodePage(path);
 }
 
 QByteArray charsetForCodePage(int codePage)
@@ -206,6 +264,8 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
     }
     qputenv("MDB_JET3_CHARSET", charset);
 
+    // From here on, anything the library complains about ends the reading.
+    LibraryComplaints complaints;
     std::unique_ptr<MdbHandle, HandleCloser> mdb(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
     if (!mdb || !mdb->f) {
         *error = QStringLiteral("无法作为 Access 数据库打开");
@@ -237,6 +297,21 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
         defs.emplace_back(table);
     }
 
+    iconv_t toCharset = iconv_open(charset.constData(), "UTF-8");
+    struct IconvCloser
+    {
+        iconv_t handle;
+        ~IconvCloser()
+        {
+            if (handle != iconv_t(-1))
+                iconv_close(handle);
+        }
+    } closeIconv{toCharset};
+    if (const QString said = complaints.fresh(); !said.isEmpty()) {
+        *error = QStringLiteral("数据表目录或定义已损坏（%1）").arg(said);
+        return 5;
+    }
+
     Output output(out);
     output.write(QByteArray(kMagic, kMagicSize));
     FrameWriter header(TagHeader);
@@ -264,6 +339,7 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
             bound.number = int(c) + 1;
             bound.type = col->col_type;
             bound.name = name.toUtf8();
+            bound.column = col;
             if (isSent(col->col_type)) {
                 // Left uninitialised: only the bytes that a value fills are ever touched.
                 bound.buffer.reset(new char[size_t(bufferSize) + 64]);
@@ -287,7 +363,17 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
 
         mdb_rewind_table(table);
         quint32 rows = 0;
+        const QString tableName = QString::fromUtf8(table->name);
+        if (const QString said = complaints.fresh(); !said.isEmpty()) {
+            *error = QStringLiteral("数据表 %1 的定义已损坏（%2）").arg(tableName, said);
+            return 5;
+        }
         while (mdb_fetch_row(table)) {
+            if (const QString said = complaints.fresh(); !said.isEmpty()) {
+                *error =
+                    QStringLiteral("数据表 %1 第 %2 行已损坏（%3）").arg(tableName).arg(rows + 1).arg(said);
+                return 5;
+            }
             FrameWriter row(TagRow);
             for (BoundColumn& bound : columns) {
                 if (!bound.buffer) {
@@ -302,6 +388,21 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
                                  .arg(QString::fromUtf8(bound.name));
                     return 5;
                 }
+                // A memo whose text is shorter or longer than its pointer says lost pages or ran
+                // into a page of something else: a damaged file, never a shorter question.
+                if (bound.type == MDB_MEMO && toCharset != iconv_t(-1)) {
+                    const qint64 declared = declaredMemoLength(mdb.get(), bound.column);
+                    const qint64 got = bytesIn(toCharset, bound.buffer.get(), bound.length);
+                    if (declared >= 0 && got != declared) {
+                        *error = QStringLiteral("数据表 %1 第 %2 行的 %3 已损坏：应有 %4 字节，读到 %5 字节")
+                                     .arg(tableName)
+                                     .arg(rows + 1)
+                                     .arg(QString::fromUtf8(bound.name))
+                                     .arg(declared)
+                                     .arg(got);
+                        return 5;
+                    }
+                }
                 // mdbtools reports a null as an empty value; short and long texts keep it as
                 // empty text, numbers and Yes/No values have no empty form and stay null.
                 const ColumnKind kind = kindOf(bound.type);
@@ -313,6 +414,11 @@ int streamTables(const QString& path, const QList<TableRequest>& tables, int cod
             if (!output.frame(row))
                 break;
             ++rows;
+        }
+        if (const QString said = complaints.fresh(); !said.isEmpty()) {
+            // The fetch that stopped the loop was the one of the next row.
+            *error = QStringLiteral("数据表 %1 第 %2 行已损坏（%3）").arg(tableName).arg(rows + 1).arg(said);
+            return 5;
         }
         FrameWriter end(TagTableEnd);
         end.u32(rows);

@@ -14,6 +14,8 @@ struct AppPaths
     QString bankPath() const { return QDir(programDir).filePath(QStringLiteral("data.dat")); }
     QString settingsPath() const { return QDir(programDir).filePath(QStringLiteral("vedo.ini")); }
     QString helpPath() const { return QDir(programDir).filePath(QStringLiteral("help.chm")); }
+    /// drivoq-bank, which reads an Access 97 bank for the program.
+    QString bankToolPath() const { return QDir(programDir).filePath(QStringLiteral("drivoq-bank")); }
     static QString recordLogPath() { return QStringLiteral("result.ini"); }
 };
 

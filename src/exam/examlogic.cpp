@@ -27,10 +27,15 @@ QString clockText(int seconds)
 
 } // namespace
 
+ExamLogic::ExamLogic(QuestionBank bank, QString recordLogPath, const Clock& clock, RandomSource& random,
+                     DialogPort& dialogs)
+    : m_bank(std::move(bank)), m_recordLogPath(std::move(recordLogPath)), m_clock(clock), m_random(random),
+      m_dialogs(dialogs)
+{}
+
 ExamLogic::ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
                      DialogPort& dialogs)
-    : m_bankPath(std::move(bankPath)), m_recordLogPath(std::move(recordLogPath)), m_clock(clock),
-      m_random(random), m_dialogs(dialogs)
+    : ExamLogic(QuestionBank(std::move(bankPath)), std::move(recordLogPath), clock, random, dialogs)
 {}
 
 ExamLogic::~ExamLogic() = default;
@@ -64,8 +69,7 @@ bool ExamLogic::ComposeExamPaper()
 {
     m_view.startEnabled = false;
     publish();
-    const CompositionResult result =
-        drivoq::ComposeExamPaper(m_quotaList, QuestionBank(m_bankPath), m_random, m_paper);
+    const CompositionResult result = drivoq::ComposeExamPaper(m_quotaList, m_bank, m_random, m_paper);
     if (!result.ok) {
         if (m_state == ExamState::Ready)
             m_state = ExamState::NotStartable;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/questionbank.h"
 #include "bank/records.h"
 #include "common/viewlogic.h"
 #include "exam/papercomposer.h"
@@ -71,6 +72,10 @@ class ExamLogic : public ViewLogic
     Q_OBJECT
 
 public:
+    /// Papers are composed from `bank`.
+    ExamLogic(QuestionBank bank, QString recordLogPath, const Clock& clock, RandomSource& random,
+              DialogPort& dialogs);
+    /// Papers are composed from the SQLite bank at `bankPath`.
     ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
               DialogPort& dialogs);
     ~ExamLogic() override;
@@ -114,7 +119,7 @@ private:
     /// The view has changed: announced after every operation and before any message box.
     void publish() { announce(); }
 
-    QString m_bankPath;
+    QuestionBank m_bank;
     QString m_recordLogPath;
     const Clock& m_clock;
     RandomSource& m_random;

@@ -1,5 +1,6 @@
 #include "exam/formexam.h"
 
+#include "access/accessprogressdialog.h"
 #include "common/apptext.h"
 #include "common/clock.h"
 #include "common/twips.h"
@@ -47,8 +48,8 @@ FormExam::FormExam(const AppPaths& paths, QWidget* parent, const ExamServices& s
         m_ownDialogs = std::make_unique<MessageBoxPort>(this);
         m_dialogs = m_ownDialogs.get();
     }
-    m_logic = std::make_unique<ExamLogic>(m_paths.bankPath(), AppPaths::recordLogPath(), *clock, *random,
-                                          *m_dialogs);
+    m_logic = std::make_unique<ExamLogic>(openWindowBank(m_paths, this), AppPaths::recordLogPath(), *clock,
+                                          *random, *m_dialogs);
 
     // Load: the controls; the opening of the exam waits for start().
     TimerExam.stop();

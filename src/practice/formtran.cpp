@@ -1,5 +1,6 @@
 #include "practice/formtran.h"
 
+#include "access/accessprogressdialog.h"
 #include "common/apptext.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
@@ -92,14 +93,15 @@ private:
 
 FormTran::FormTran(const AppPaths& paths, QWidget* parent)
     : QWidget(parent, Qt::Window), m_ownDialogs(std::make_unique<MessageBoxPort>(this)),
-      m_dialogs(m_ownDialogs.get()), m_logic(std::make_unique<PracticeLogic>(paths, *m_dialogs))
+      m_dialogs(m_ownDialogs.get()),
+      m_logic(std::make_unique<PracticeLogic>(paths, openWindowBank(paths, this), *m_dialogs))
 {
     load();
 }
 
 FormTran::FormTran(const AppPaths& paths, DialogPort& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), m_dialogs(&dialogs),
-      m_logic(std::make_unique<PracticeLogic>(paths, *m_dialogs))
+      m_logic(std::make_unique<PracticeLogic>(paths, openWindowBank(paths, this), *m_dialogs))
 {
     load();
 }

@@ -31,8 +31,12 @@ qint16 positionOf(const QString& entry)
 
 } // namespace
 
+PracticeLogic::PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs)
+    : ViewLogic(), m_paths(std::move(paths)), m_bank(std::move(bank)), m_dialogs(dialogs)
+{}
+
 PracticeLogic::PracticeLogic(AppPaths paths, DialogPort& dialogs)
-    : ViewLogic(), m_paths(std::move(paths)), m_dialogs(dialogs)
+    : PracticeLogic(paths, QuestionBank(paths.bankPath()), dialogs)
 {}
 
 void PracticeLogic::Load()
@@ -92,7 +96,7 @@ void PracticeLogic::BuildChapterTree()
     m_view.chapters.clear();
     m_view.chosenNodeKey.clear();
     try {
-        const QList<ChapterRow> rows = QuestionBank(m_paths.bankPath()).chapters();
+        const QList<ChapterRow> rows = m_bank.chapters();
         for (const ChapterRow& row : rows)
             m_view.chapters.append({QStringLiteral("c") + row.teamId, row.teamName});
     } catch (const BankError& error) {
@@ -144,7 +148,7 @@ void PracticeLogic::LoadChapter()
     m_questions.clear();
     m_currentQuestion.reset();
     try {
-        const QList<QuestionRow> rows = QuestionBank(m_paths.bankPath()).questions(m_chapterId);
+        const QList<QuestionRow> rows = m_bank.questions(m_chapterId);
         for (const QuestionRow& row : rows)
             m_questions.Add(number(row.id), row.content,
                             row.questionType ? QStringLiteral("True") : QStringLiteral("False"), row.answer,
@@ -387,7 +391,7 @@ void PracticeLogic::AskResume(const QString& teamId)
     if (saved <= 1)
         return;
     try {
-        if (saved > QuestionBank(m_paths.bankPath()).questionCount(teamId))
+        if (saved > m_bank.questionCount(teamId))
             return;
     } catch (const BankError&) {
         return; // the load that follows reports the bank's problem

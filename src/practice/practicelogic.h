@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/hashtable.h"
+#include "bank/questionbank.h"
 #include "bank/records.h"
 #include "common/apppaths.h"
 #include "common/viewlogic.h"
@@ -79,6 +80,9 @@ class PracticeLogic : public ViewLogic
     Q_OBJECT
 
 public:
+    /// Questions come from `bank`.
+    PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs);
+    /// Questions come from the SQLite bank at paths.bankPath().
     PracticeLogic(AppPaths paths, DialogPort& dialogs);
 
     const PracticeView& view() const noexcept { return m_view; }
@@ -133,6 +137,7 @@ private:
     void showLoadFailure(const QString& message);
 
     AppPaths m_paths;
+    QuestionBank m_bank;
     DialogPort& m_dialogs;
     PracticeView m_view;
 

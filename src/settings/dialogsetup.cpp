@@ -1,5 +1,6 @@
 #include "settings/dialogsetup.h"
 
+#include "access/accessprogressdialog.h"
 #include "bank/questionbank.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
@@ -58,7 +59,7 @@ DialogSetup::DialogSetup(const AppPaths& paths, QWidget* parent, DialogPort* dia
 
     buildControls();
     connect(&m_logic, &ViewLogic::viewChanged, this, &DialogSetup::render);
-    m_logic.LoadSettings(QuestionBank(paths.bankPath()));
+    m_logic.LoadSettings(openWindowBank(paths, this));
 }
 
 void DialogSetup::buildControls()

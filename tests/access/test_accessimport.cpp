@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <memory>
+
 using namespace drivoq;
 
 namespace {
@@ -160,6 +162,65 @@ QByteArray fileHash(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Counts the conversions that end.
+class CountingProgress : public ConversionProgress
+{
+public:
+    explicit CountingProgress(int& ended) : m_ended(ended) {}
+    bool converting(qint64, qint64) override { return true; }
+    void conversionEnded() override { ++m_ended; }
+
+private:
+    int& m_ended;
+};
+
+// Long-value pages of a Jet 3 file: data pages (type 1) whose owner is "LVAL".
+QList<int> longValuePages(const QByteArray& file)
+{
+    QList<int> pages;
+    for (int p = 1; p < file.size() / 2048; ++p) {
+        const QByteArray page = file.mid(qsizetype(p) * 2048, 2048);
+        if (page.at(0) == 1 && page.mid(4, 4) == "LVAL")
+            pages.append(p);
+    }
+    return pages;
+}
+
+// Data pages of a Jet 3 file (rows of tables and long values).
+QList<int> dataPages(const QByteArray& file)
+{
+    QList<int> pages;
+    for (int p = 1; p < file.size() / 2048; ++p) {
+        if (file.at(qsizetype(p) * 2048) == 1)
+            pages.append(p);
+    }
+    return pages;
+}
+
+quint32 read32(const QByteArray& b, qsizetype at)
+{
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+           quint32(quint8(b[at + 3])) << 24;
+}
+
+void write32(QByteArray& b, qsizetype at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QString safeTag()
+{
+    return QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
 }
 
 QList<QVariantList> sqliteRows(const QString& path, const QString& sql)
@@ -432,12 +493,152 @@ private slots:
             return;
         }
         QVERIFY2(!mustFail, "a cut-off file was imported");
+        // What imports is the undamaged bank, field for field.
+        const QList<QVariantList> teams =
+            sqliteRows(out, QStringLiteral("select team_id, team_name from tab_team"));
+        QCOMPARE(teams.size(), sampleChapters().size());
+        for (qsizetype i = 0; i < teams.size(); ++i) {
+            QCOMPARE(teams[i][0].toString(), sampleChapters()[i].first);
+            QCOMPARE(teams[i][1].toString(), sampleChapters()[i].second);
+        }
+        const QList<QVariantList> rows = sqliteRows(
+            out, QStringLiteral("select question_id, question_content, question_type, question_answer, "
+                                "question_image, team_id, question_explain, question_law from tab_question"));
+        const QList<Question> expected = sampleQuestions();
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const Question& q = expected[i];
+            QCOMPARE(rows[i][0].toInt(), q.id);
+            QCOMPARE(rows[i][1].toString(), q.content);
+            QCOMPARE(rows[i][2].toBool(), q.type.toBool());
+            QCOMPARE(rows[i][3].toString(), q.answer);
+            QCOMPARE(rows[i][4].toString(), q.image);
+            QCOMPARE(rows[i][5].toString(), q.teamId);
+            QCOMPARE(rows[i][6].toString(), q.explain);
+            QCOMPARE(rows[i][7].toString(), q.law);
+        }
         // The damage missed what is read: the result is a bank whose problems, if any, the
         // queries report.
         try {
             QuestionBank(out).chapters();
         } catch (const BankError& e) {
             QVERIFY2(e.message().contains(out), qPrintable(e.message()));
+        }
+    }
+
+    // Damaged long-value pages (a question's picture or text): the import fails naming the table
+    // and the row, and writes nothing; it never hands on a shortened or emptied memo.
+    void damagedMemoPages_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("page");
+        const QByteArray bytes = jet3::write(sampleTables());
+        for (const int page : longValuePages(bytes)) {
+            QTest::addRow("page %d zeroed", page) << QStringLiteral("zero") << page;
+            const qsizetype row = qsizetype(page) * 2048 + quint8(bytes[page * 2048 + 10]) +
+                                  (quint8(bytes[page * 2048 + 11]) << 8);
+            const quint32 next = read32(bytes, row);
+            if (quint8(bytes[page * 2048 + 8]) == 1 && next != 0) {
+                QTest::addRow("chain at page %d loops", page) << QStringLiteral("loop") << page;
+                QTest::addRow("chain at page %d cut", page) << QStringLiteral("cut") << page;
+            }
+        }
+    }
+    void damagedMemoPages()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, page);
+        QByteArray bytes = jet3::write(sampleTables());
+        const qsizetype start = qsizetype(page) * 2048;
+        const qsizetype row = start + quint8(bytes[start + 10]) + (quint8(bytes[start + 11]) << 8);
+        if (damage == QLatin1String("zero"))
+            bytes.replace(start, 2048, QByteArray(2048, '\0'));
+        else if (damage == QLatin1String("loop"))
+            write32(bytes, row, quint32(page) << 8); // the page points back at itself
+        else
+            write32(bytes, row, 0);
+        const QString in = path(QStringLiteral("memo-%1.mdb").arg(safeTag()));
+        writeBytes(in, bytes);
+        const QString out = in + QStringLiteral(".sqlite");
+        try {
+            importAccessBank(in, out, options());
+            QFAIL("a bank with a damaged memo was imported");
+        } catch (const BankError& e) {
+            QCOMPARE(e.kind(), BankError::Kind::Damaged);
+            QVERIFY2(e.message().contains(in), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("tab_question")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("行")), qPrintable(e.message()));
+        }
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // The real Access 97 files with one data page zeroed at a time: each read either fails or
+    // gives, field for field, what mdbtools' export reads from the undamaged file.
+    void realFilesWithAZeroedPage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("page");
+        const QList<std::pair<QString, QString>> files{
+            {QStringLiteral("test2V1997.mdb"), QStringLiteral("MSP_PROJECTS")},
+            {QStringLiteral("testV1997.mdb"), QStringLiteral("Table2")},
+            {QStringLiteral("overflowTestV1997.mdb"), QStringLiteral("Table1")},
+            {QStringLiteral("delColTestV1997.mdb"), QStringLiteral("Table1")}};
+        for (const auto& [file, table] : files) {
+            QFile f(testsupport::fixturePath(QStringLiteral("jet3/") + file));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            // Every long-value page, and every third of the other data pages.
+            const QByteArray bytes = f.readAll();
+            const QList<int> memoPages = longValuePages(bytes);
+            int other = 0;
+            for (const int page : dataPages(bytes)) {
+                if (memoPages.contains(page) || other++ % 3 == 0)
+                    QTest::addRow("%s page %d", qPrintable(file), page) << file << table << page;
+            }
+        }
+        // Without the files, one row that says so.
+        if (testsupport::fixturePath(QStringLiteral("jet3/test2V1997.mdb")).isEmpty())
+            QTest::addRow("files absent") << QString() << QString() << 0;
+    }
+    void realFilesWithAZeroedPage()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        QFETCH(int, page);
+        if (file.isEmpty())
+            QSKIP("the real Access 97 files (../shared/fixtures/jet3) are not present on this machine");
+        if (QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty())
+            QSKIP("mdb-export (Debian's mdbtools) is not installed");
+        const QString fixture = testsupport::fixturePath(QStringLiteral("jet3/") + file);
+        QFile f(fixture);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        bytes.replace(qsizetype(page) * 2048, 2048, QByteArray(2048, '\0'));
+        const QString copy = path(QStringLiteral("zeroed-%1").arg(safeTag()));
+        writeBytes(copy, bytes);
+
+        // Some damage sends libmdb round in circles; the wall-clock limit ends that as a failure.
+        AccessReadOptions o = options();
+        o.timeoutMs = 3000;
+        QList<AccessTable> read;
+        try {
+            read = readAccessTables(copy, {table}, o);
+        } catch (const BankError& e) {
+            QVERIFY2(e.message().contains(copy), qPrintable(e.message()));
+            return;
+        }
+        static QHash<QString, QList<QStringList>> exports;
+        if (!exports.contains(fixture))
+            exports.insert(fixture, mdbExport(fixture, table));
+        const QList<QStringList>& exported = exports[fixture];
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].rows.size(), exported.size() - 1);
+        for (qsizetype r = 0; r < read[0].rows.size(); ++r) {
+            for (qsizetype c = 0; c < read[0].columns.size(); ++c) {
+                if (read[0].columns[c].kind != accessstream::ColumnKind::Other)
+                    QCOMPARE(read[0].rows[r][c].value_or(QString()), exported[r + 1][c]);
+            }
         }
     }
 
@@ -521,6 +722,107 @@ private slots:
         }
     }
 
+    // A cache copy that does not check out (empty, cut short, overwritten) is made again from the
+    // intact bank; the bank is never reported as damaged for it.
+    void damagedCacheCopyIsRebuilt_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addRow("empty") << QStringLiteral("empty");
+        QTest::addRow("cut in half") << QStringLiteral("half");
+        QTest::addRow("garbage") << QStringLiteral("garbage");
+        QTest::addRow("last page zeroed") << QStringLiteral("zero-last");
+    }
+    void damagedCacheCopyIsRebuilt()
+    {
+        QFETCH(QString, damage);
+        const QString folder = path(QStringLiteral("program-%1").arg(safeTag()));
+        QVERIFY(QDir().mkpath(folder));
+        const QString bank = QDir(folder).filePath(QStringLiteral("data.dat"));
+        jet3::writeFile(bank, sampleTables());
+
+        int conversions = 0;
+        AccessCacheSettings settings;
+        settings.cacheDir = path(QStringLiteral("cache-%1").arg(safeTag()));
+        settings.read = options();
+        settings.progress = std::make_shared<CountingProgress>(conversions);
+        auto cache = std::make_shared<AccessBankCache>(settings);
+        QCOMPARE(QuestionBank(bank, cache).chapters().size(), sampleChapters().size());
+        QCOMPARE(conversions, 1);
+
+        const QString copy = cache->resolve(bank);
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        if (damage == QLatin1String("empty")) {
+            QVERIFY(file.resize(0));
+        } else if (damage == QLatin1String("half")) {
+            QVERIFY(file.resize(size / 2));
+        } else if (damage == QLatin1String("garbage")) {
+            QVERIFY(file.seek(0));
+            file.write(QByteArray(int(size), 'x'));
+        } else {
+            QVERIFY(file.seek(size - 4096));
+            file.write(QByteArray(4096, '\0'));
+        }
+        file.close();
+
+        // The next start of the program.
+        QuestionBank again(bank, std::make_shared<AccessBankCache>(settings));
+        const QList<ChapterRow> chapters = again.chapters();
+        QCOMPARE(chapters.size(), sampleChapters().size());
+        QCOMPARE(chapters[0].teamName, sampleChapters()[0].second);
+        QCOMPARE(again.questions(QStringLiteral("10")).value(0).image.size(), 9000);
+        QCOMPARE(conversions, 2);
+        QCOMPARE(QDir(settings.cacheDir).entryList(QDir::Files).size(), 1);
+    }
+
+    // The program reads a bank whose header names a Western code page but whose texts are GBK
+    // as GBK, the way "import --codepage 936" does; a Chinese code page named in the header holds.
+    void programReadsChineseTexts_data()
+    {
+        QTest::addColumn<int>("headerCodePage");
+        QTest::addColumn<QByteArray>("storedAs");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("header 1252, text GBK")
+            << 1252 << QByteArray("GBK") << QStringLiteral("第七章 紧急情况");
+        QTest::addRow("header 1250, text GBK")
+            << 1250 << QByteArray("GBK") << QStringLiteral("第八章 夜间驾驶");
+        QTest::addRow("header 936") << 936 << QByteArray("GBK") << QStringLiteral("第五章 安全文明驾驶");
+        QTest::addRow("header 950, text Big5")
+            << 950 << QByteArray("Big5") << QStringLiteral("第五章 安全駕駛");
+    }
+    void programReadsChineseTexts()
+    {
+        QFETCH(int, headerCodePage);
+        QFETCH(QByteArray, storedAs);
+        QFETCH(QString, name);
+        jet3::Table team = jet3::teamTable();
+        team.rows.append({QStringLiteral("1"), name});
+        const QString bank = path(QStringLiteral("cp-program-%1.mdb").arg(safeTag()));
+        jet3::writeFile(bank, {team, jet3::questionTable()}, {headerCodePage, storedAs, 300});
+        AccessCacheSettings settings;
+        settings.cacheDir = path(QStringLiteral("cache-cp"));
+        settings.read = options();
+        const QList<ChapterRow> chapters =
+            QuestionBank(bank, std::make_shared<AccessBankCache>(settings)).chapters();
+        QCOMPARE(chapters.size(), 1);
+        QCOMPARE(chapters[0].teamName, name);
+    }
+
+    // Without a cache to answer from, an Access bank is refused rather than read behind the
+    // caller's back.
+    void accessBankNeedsACache()
+    {
+        const QString bank = path(QStringLiteral("nocache.mdb"));
+        jet3::writeFile(bank, sampleTables());
+        try {
+            QuestionBank(bank).chapters();
+            QFAIL("an Access bank was read without a cache");
+        } catch (const BankError& e) {
+            QCOMPARE(e.kind(), BankError::Kind::AccessUnsupported);
+        }
+    }
+
     // An Access data.dat is converted once into the cache, answered from there, converted again
     // when it changes, and never written.
     void cacheConvertsOnceAndFollowsChanges()
@@ -537,24 +839,20 @@ private slots:
         AccessCacheSettings settings;
         settings.cacheDir = path(QStringLiteral("cache"));
         settings.read = options();
-        settings.read.progress = [&](qint64 done, qint64) {
-            if (done < 0)
-                ++conversions;
-            return true;
-        };
-        AccessBankCache::configure(settings);
+        settings.progress = std::make_shared<CountingProgress>(conversions);
+        auto cache = std::make_shared<AccessBankCache>(settings);
 
-        QuestionBank questions(bank);
+        QuestionBank questions(bank, cache);
         QCOMPARE(questions.chapters().size(), sampleChapters().size());
         QCOMPARE(questions.questions(QStringLiteral("1")).size(), 2);
         QCOMPARE(questions.countsPerChapter().size(), 4);
         QCOMPARE(conversions, 1);
-        const QString first = AccessBankCache::resolve(bank);
+        const QString first = cache->resolve(bank);
         QVERIFY(first.startsWith(settings.cacheDir));
         QCOMPARE(QDir(settings.cacheDir).entryList(QDir::Files).size(), 1);
 
         // Another run of the program finds the cache without converting again.
-        AccessBankCache::configure(settings);
+        questions = QuestionBank(bank, std::make_shared<AccessBankCache>(settings));
         QCOMPARE(questions.questionCount(QStringLiteral("2")), qint16(2));
         QCOMPARE(conversions, 1);
 
@@ -566,7 +864,7 @@ private slots:
         QFile(bank).setFileTime(modified.addSecs(60), QFileDevice::FileModificationTime);
         QCOMPARE(questions.chapters().size(), sampleChapters().size() + 1);
         QCOMPARE(conversions, 2);
-        QVERIFY(AccessBankCache::resolve(bank) != first);
+        QVERIFY(cache->resolve(bank) != first);
         QCOMPARE(QDir(settings.cacheDir).entryList(QDir::Files).size(), 1);
 
         // Reading never wrote the bank itself.
@@ -576,7 +874,6 @@ private slots:
         QCOMPARE(QFileInfo(bank).lastModified(), now);
         QCOMPARE(fileHash(bank), nowHash);
         QVERIFY(hash != nowHash);
-        AccessBankCache::configure({});
     }
 };
 

@@ -24,24 +24,21 @@ private slots:
     {
         QFETCH(bool, cancel);
         QWidget window;
-        installAccessProgressDialog(&window);
-        const AccessProgress progress = AccessBankCache::settings().read.progress;
-        QVERIFY(progress);
+        AccessProgressDialog progress(&window);
 
-        QVERIFY(progress(0, 1500));
+        QVERIFY(progress.converting(0, 1500));
         auto* dialog = window.findChild<QProgressDialog*>();
         QVERIFY(dialog);
         QCOMPARE(dialog->labelText(), QStringLiteral("正在转换 Access 97 题库，请稍候……"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("OmbrixDrivoq"));
         if (cancel)
             dialog->cancel();
-        QCOMPARE(progress(750, 1500), !cancel);
+        QCOMPARE(progress.converting(750, 1500), !cancel);
         if (!cancel)
             QCOMPARE(dialog->value(), 750);
 
-        progress(-1, -1);
+        progress.conversionEnded();
         QVERIFY(!window.findChild<QProgressDialog*>());
-        AccessBankCache::configure({});
     }
 };
 

@@ -18,9 +18,10 @@ using testsupport::TestQuestion;
 namespace {
 
 // Runs raw SQL on a fresh SQLite file, for banks that the regular writer cannot make.
-void writeRawBank(const QString& path, const QStringList& statements)
+void writeRawBank(const QString& path, const QStringList& statements, bool fresh = true)
 {
-    QFile::remove(path);
+    if (fresh)
+        QFile::remove(path);
     const QString name = QUuid::createUuid().toString();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -279,6 +280,34 @@ private slots:
                                "as question_type, 'R' as question_answer, '' as question_image, i as "
                                "team_id from n")}
             << int(Query::Count) << BankError::Kind::Damaged;
+        // Crafted files: what a query hands out is bounded by what the file can hold.
+        QTest::addRow("tab_question a view of large blobs")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable,
+                           QStringLiteral(
+                               "create view tab_question as with recursive n(i) as (select 1 union all "
+                               "select i + 1 from n limit 12) select i as question_id, zeroblob(8000000) as "
+                               "question_content, 1 as question_type, 'R' as question_answer, '' as "
+                               "question_image, '1' as team_id from n")}
+            << int(Query::Questions) << BankError::Kind::Damaged;
+        QTest::addRow("tab_team a view of long texts")
+            << QStringLiteral("sql")
+            << QStringList{QStringLiteral(
+                   "create view tab_team as with recursive n(i) as (select 1 union all "
+                   "select i + 1 from n limit 12) select i as team_id, "
+                   "printf('%.*c', 8000000, 'x') as team_name from n")}
+            << int(Query::Chapters) << BankError::Kind::Damaged;
+        QTest::addRow("a computed column of large blobs")
+            << QStringLiteral("sql")
+            << QStringList{kTeamTable,
+                           QStringLiteral(
+                               "create table tab_question (question_id integer, question_content "
+                               "text as (zeroblob(8000000)), question_type integer, question_answer "
+                               "text, question_image text, team_id text)"),
+                           QStringLiteral("insert into tab_question (question_id, question_type, "
+                                          "question_answer, question_image, team_id) values (1, 1, 'R', '', "
+                                          "'1'), (2, 1, 'R', '', '1'), (3, 1, 'R', '', '1')")}
+            << int(Query::Questions) << BankError::Kind::Damaged;
     }
     void unusableBank()
     {
@@ -322,6 +351,56 @@ private slots:
             QCOMPARE(e.file(), path);
             QVERIFY2(e.message().contains(path), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QStringLiteral("题库文件")), qPrintable(e.message()));
+        }
+    }
+
+    // An index that disagrees with its table (a chapter's rows moved behind the index's back) is
+    // reported by every query instead of making the chapter look empty to one and full to another.
+    void indexThatDisagreesWithItsTable_data()
+    {
+        QTest::addColumn<int>("query");
+        QTest::addRow("chapters") << int(Query::Chapters);
+        QTest::addRow("questions") << int(Query::Questions);
+        QTest::addRow("count") << int(Query::Count);
+        QTest::addRow("counts") << int(Query::Counts);
+    }
+    void indexThatDisagreesWithItsTable()
+    {
+        QFETCH(int, query);
+        const QString path = m_dir.filePath(QStringLiteral("stale-index-%1.dat").arg(query));
+        testsupport::writeUniformBank(path, 5);
+        QList<QStringList> indexes;
+        const QString name = QUuid::createUuid().toString();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("select type, name, tbl_name, rootpage, sql from sqlite_master "
+                                          "where type = 'index'")));
+            while (q.next())
+                indexes.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString(), q.value(4).toString()});
+            QCOMPARE(indexes.size(), 2);
+            // Hide the indexes, move chapter 2's questions to chapter 7, and show the indexes again.
+            QVERIFY(q.exec(QStringLiteral("pragma writable_schema = on")));
+            QVERIFY(q.exec(QStringLiteral("delete from sqlite_master where type = 'index'")));
+        }
+        QSqlDatabase::removeDatabase(name);
+        writeRawBank(path, {QStringLiteral("update tab_question set team_id = '7' where team_id = '2'")},
+                     false);
+        QStringList restore{QStringLiteral("pragma writable_schema = on")};
+        for (const QStringList& index : std::as_const(indexes))
+            restore.append(QStringLiteral("insert into sqlite_master values ('%1', '%2', '%3', %4, '%5')")
+                               .arg(index[0], index[1], index[2], index[3], index[4]));
+        writeRawBank(path, restore, false);
+
+        try {
+            runQuery(QuestionBank(path), Query(query));
+            QFAIL("the bank with a stale index was used");
+        } catch (const BankError& e) {
+            QCOMPARE(e.kind(), BankError::Kind::Damaged);
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "testbank.h"
 
 #include "bank/bankbuilder.h"
+#include "bank/bankdb.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -32,10 +33,9 @@ void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
             if (!q.exec(sql))
                 throw std::runtime_error(q.lastError().text().toStdString());
         };
-        exec(QStringLiteral("create table tab_team (team_id text not null, team_name text not null)"));
-        exec(QStringLiteral("create table tab_question (question_id integer not null, question_content text "
-                            "not null, question_type integer not null, question_answer text not null, "
-                            "question_image text not null, team_id text not null)"));
+        for (const QString& sql :
+             QString::fromUtf8(drivoq::bankdb::kCreateTables).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            exec(sql);
         db.transaction();
         q.prepare(QStringLiteral("insert into tab_team values (?, ?)"));
         for (const auto& c : chapters) {
@@ -44,7 +44,7 @@ void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
             if (!q.exec())
                 throw std::runtime_error(q.lastError().text().toStdString());
         }
-        q.prepare(QStringLiteral("insert into tab_question values (?, ?, ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral("insert into tab_question values (?, ?, ?, ?, ?, ?, '', '')"));
         for (const auto& t : questions) {
             q.addBindValue(t.id);
             q.addBindValue(t.content);
@@ -56,6 +56,9 @@ void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
                 throw std::runtime_error(q.lastError().text().toStdString());
         }
         db.commit();
+        for (const QString& sql :
+             QString::fromUtf8(drivoq::bankdb::kCreateIndexes).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            exec(sql);
     }
     QSqlDatabase::removeDatabase(name);
 }
