@@ -1,10 +1,12 @@
-#include "ui/appsetup.h"
+#include "access/accessimport.h"
+#include "access/accessprogressdialog.h"
 #include "app/formmain.h"
 #include "app/frmsplash.h"
-#include "ui/messageboxport.h"
 #include "app/singleinstance.h"
-#include "access/accessprogressdialog.h"
+#include "app/startcheck.h"
 #include "common/apppaths.h"
+#include "ui/appsetup.h"
+#include "ui/messageboxport.h"
 
 #include <QApplication>
 
@@ -16,7 +18,18 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     drivoq::setupApplication(app);
 
-    const drivoq::AppPaths paths{QCoreApplication::applicationDirPath()};
+    // The menu entry adds an argument of its own: a program started from the desktop menu keeps its
+    // record log per user, one started from a terminal in the working directory.
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool fromMenu = arguments.contains(QLatin1String(drivoq::kFromMenuArgument));
+    // The folder of the executable itself: a symbolic link to the program is resolved.
+    const drivoq::ResolvedPaths resolved = drivoq::resolveAppPaths(
+        drivoq::PathInputs::fromEnvironment(QCoreApplication::applicationDirPath(), fromMenu));
+    drivoq::prepareUserFiles(resolved);
+    const drivoq::AppPaths& paths = resolved.paths;
+    drivoq::AccessCacheSettings cache = drivoq::AccessBankCache::settings();
+    cache.read.readerProgram = paths.bankToolPath();
+    drivoq::AccessBankCache::configure(cache);
     drivoq::MessageBoxPort dialogs;
     std::unique_ptr<drivoq::FormMain> mainMenu;
 
@@ -32,6 +45,8 @@ int main(int argc, char* argv[])
         // An Access bank is converted once on first use; show progress while that takes long.
         drivoq::installAccessProgressDialog(mainMenu.get());
         mainMenu->show();
+        if (arguments.contains(QLatin1String(drivoq::kSelfCheckArgument)))
+            drivoq::startSelfCheck(mainMenu.get());
     });
     splash.show();
     splash.start();

@@ -47,7 +47,7 @@ FormExam::FormExam(const AppPaths& paths, QWidget* parent, const ExamServices& s
         m_ownDialogs = std::make_unique<MessageBoxPort>(this);
         m_dialogs = m_ownDialogs.get();
     }
-    m_logic = std::make_unique<ExamLogic>(m_paths.bankPath(), AppPaths::recordLogPath(), *clock, *random,
+    m_logic = std::make_unique<ExamLogic>(m_paths.bankPath(), m_paths.recordLogPath(), *clock, *random,
                                           *m_dialogs);
 
     // Load: controls first, then the opening of the exam.

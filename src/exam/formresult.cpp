@@ -34,7 +34,7 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     ListResult->setGeometry(twipsRect(480, 600, 6975, 3480));
     ListResult->setFont(songti(12));
     ListResult->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ListResult->addItems(ReadExamRecords(AppPaths::recordLogPath()));
+    ListResult->addItems(ReadExamRecords(m_paths.recordLogPath()));
 
     auto button = [this](const QString& name, const QString& text, int left) {
         auto* b = new xpcmdbutton(this);
@@ -57,7 +57,7 @@ void FormResult::clearRecords()
     if (!m_dialogs->confirm(QStringLiteral("清空考试记录..."), QStringLiteral("\r\n是否要清空考试记录\r\n")))
         return;
     ListResult->clear();
-    ClearExamRecords(AppPaths::recordLogPath());
+    ClearExamRecords(m_paths.recordLogPath());
 }
 
 void FormResult::showEvent(QShowEvent* event)

@@ -146,7 +146,7 @@ private slots:
     void cleanupTestCase() { QDir::setCurrent(m_oldCurrent); }
     void init()
     {
-        QFile::remove(AppPaths::recordLogPath());
+        QFile::remove(AppPaths{}.recordLogPath());
         writeSettings(m_paths.settingsPath(), false, QStringLiteral("1,6,18,10,18,8,8,7,12,12"));
     }
 
@@ -206,7 +206,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
         QCOMPARE(unloaded.size(), 1);
-        QCOMPARE(ReadExamRecords(AppPaths::recordLogPath()),
+        QCOMPARE(ReadExamRecords(AppPaths{}.recordLogPath()),
                  QStringList{ExamRecordLine(start, ExamTimeText(m_clock.moment), 100)});
     }
 
@@ -241,7 +241,7 @@ private slots:
         QSignalSpy unloaded(window.get(), &FormExam::unloaded);
         clickButton(window->cmd_exit);
         QTRY_COMPARE(unloaded.size(), 1);
-        QVERIFY(!QFile::exists(AppPaths::recordLogPath()));
+        QVERIFY(!QFile::exists(AppPaths{}.recordLogPath()));
     }
 
     void entryNoticeStoresTheChoice_data()
@@ -356,8 +356,8 @@ private slots:
 
     void recordsWindowListsAndClears()
     {
-        QVERIFY(WriteExamRecord(AppPaths::recordLogPath(), QStringLiteral("a"), QStringLiteral("b"), 87));
-        QVERIFY(WriteExamRecord(AppPaths::recordLogPath(), QStringLiteral("c"), QStringLiteral("d"), 92));
+        QVERIFY(WriteExamRecord(AppPaths{}.recordLogPath(), QStringLiteral("a"), QStringLiteral("b"), 87));
+        QVERIFY(WriteExamRecord(AppPaths{}.recordLogPath(), QStringLiteral("c"), QStringLiteral("d"), 92));
         testsupport::ScriptedDialogs dialogs;
         dialogs.answerNext(false);
         dialogs.answerNext(true);
@@ -376,12 +376,12 @@ private slots:
         QCOMPARE(dialogs.shown.front().title, QStringLiteral("清空考试记录..."));
         QCOMPARE(dialogs.shown.front().text, QStringLiteral("\r\n是否要清空考试记录\r\n"));
         QCOMPARE(window.ListResult->count(), 2);
-        QCOMPARE(ReadExamRecords(AppPaths::recordLogPath()).size(), 2);
+        QCOMPARE(ReadExamRecords(AppPaths{}.recordLogPath()).size(), 2);
 
         clickButton(window.cmd_delete);
         QCOMPARE(window.ListResult->count(), 0);
-        QVERIFY(QFile::exists(AppPaths::recordLogPath()));
-        QVERIFY(ReadExamRecords(AppPaths::recordLogPath()).isEmpty());
+        QVERIFY(QFile::exists(AppPaths{}.recordLogPath()));
+        QVERIFY(ReadExamRecords(AppPaths{}.recordLogPath()).isEmpty());
 
         clickButton(window.cmd_exit);
         QCOMPARE(unloaded.size(), 1);
