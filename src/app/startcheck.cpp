@@ -82,6 +82,11 @@ public:
         auto* poll = new QTimer(this);
         connect(poll, &QTimer::timeout, this, &Driver::tick);
         poll->start(kPollMs);
+        // A timer does not fire again while its own handler runs, and a step may be waiting in a
+        // modal window's event loop: the answers come from a timer of their own.
+        auto* answers = new QTimer(this);
+        connect(answers, &QTimer::timeout, this, &answerModal);
+        answers->start(kPollMs);
         QTimer::singleShot(timeoutMs, this, [this] {
             say(QStringLiteral("FAILED: no progress at step \"%1\"").arg(m_steps[m_next].first));
             std::fflush(stdout);
@@ -92,7 +97,6 @@ public:
 private:
     void tick()
     {
-        answerModal();
         if (m_busy || m_next >= m_steps.size())
             return;
         // A step may open a modal window; the timer keeps firing inside its event loop.
