@@ -19,7 +19,7 @@ deb=$(ls "$work"/drivoq_*.deb)
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for wanted in libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6svg6 libmdb3 libchm1 libsqlite3-0 \
+for wanted in libqt6widgets6 libqt6svg6 libmdb3 libchm1 libsqlite3-0 \
     qt6-translations-l10n fonts-noto-cjk; do
     grep -Eq "(^|[ ,|])$wanted( |,|$)" <<<"$depends" || fail "Depends lacks $wanted"
 done
