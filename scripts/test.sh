@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds the project, runs every test headless, then does the same in a separate
-# build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up and builds the project, runs every test headless (among them the installed program in a
+# scratch prefix and the Debian package: tests/install/), then does the same in a separate build
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
