@@ -470,8 +470,10 @@ SourceSet readSources(const QString& sourceDir)
         [](const SourceChapter& a, const SourceChapter& b) { return a.teamId.toInt() < b.teamId.toInt(); });
 
     QHash<QString, QString> chapterFiles;
-    QHash<int, std::pair<QString, int>> idPlaces;
     for (const SourceChapter& chapter : std::as_const(set.chapters)) {
+        // Ids number the questions of one chapter (many banks count 1..n in every chapter): the
+        // program tells questions apart by chapter and id, or by their place on an exam paper.
+        QHash<int, std::pair<QString, int>> idPlaces;
         if (!chapter.teamId.isEmpty()) {
             if (chapterFiles.contains(chapter.teamId))
                 set.problems.append({chapter.file, 0,

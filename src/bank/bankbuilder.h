@@ -84,7 +84,8 @@ QString escapeContent(const QString& text);
 QString unescapeContent(const QString& text, QString* error);
 
 /// Every chapter file "NN.txt" of a sources folder, ordered by chapter number, with the problems
-/// found in them and across them (duplicate ids or chapters, missing pictures).
+/// found in them and across them (an id repeated within a chapter, a repeated chapter, missing
+/// pictures).
 struct SourceSet
 {
     QList<SourceChapter> chapters;

@@ -46,7 +46,8 @@ CheckResult checkBank(const QString& path)
         names.insert(c.teamId, c.teamName);
     }
 
-    QHash<int, QString> idChapter;
+    // An id repeated within a chapter makes the chapter unreadable (the bank refuses it, and the
+    // practice window keys a chapter's answers by id); across chapters ids may repeat freely.
     QHash<QString, std::pair<QString, int>> textPlace;
     int questionsRead = 0;
     bool allRead = true;
@@ -74,12 +75,6 @@ CheckResult checkBank(const QString& path)
 
         for (const QuestionRow& row : std::as_const(rows)) {
             const QString at = QStringLiteral("%1题号 %2").arg(where).arg(row.id);
-            const auto owner = idChapter.constFind(row.id);
-            if (owner != idChapter.cend())
-                problems.append(QStringLiteral("%1：题号与章节 %2 的一道题重复").arg(at, *owner));
-            else
-                idChapter.insert(row.id, teamId);
-
             if (row.questionType) {
                 ++figures.yesNo;
                 if (row.answer == QLatin1String("R"))
