@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and builds the project, checks formatting and tidiness (scripts/tidy.sh), runs every
-# test headless, then builds and tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# test headless (among them the installed program in a scratch prefix and the Debian package:
+# tests/install/), then builds and tests again with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen

@@ -13,4 +13,8 @@ for name in splash mainpic banner aboutbanner; do
 done
 "$tool" drivoq.svg drivoq.png 1
 "$tool" drivoq.svg drivoq-48.png 0.1875
+# The icon at each size of the icon theme (the program's own 256-pixel one serves 256x256).
+for size in 16:0.0625 32:0.125 64:0.25 128:0.5; do
+    "$tool" drivoq.svg "drivoq-${size%:*}.png" "${size#*:}"
+done
 rm -rf "$(dirname "$tool")"

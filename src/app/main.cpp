@@ -1,21 +1,34 @@
 #include "app/formmain.h"
 #include "app/frmsplash.h"
 #include "app/singleinstance.h"
+#include "app/startcheck.h"
 #include "common/apppaths.h"
 #include "ui/appsetup.h"
 #include "ui/messageboxport.h"
 
 #include <QApplication>
 
+#include <csignal>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
+    // A write past the file-size limit must fail like a full disk (the write is refused and the old
+    // file kept), not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     drivoq::prepareApplication();
     QApplication app(argc, argv);
     drivoq::setupApplication(app);
 
-    const drivoq::AppPaths paths{QCoreApplication::applicationDirPath()};
+    // The menu entry adds an argument of its own: a program started from the desktop menu keeps its
+    // record log per user, one started from a terminal in the working directory.
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool fromMenu = arguments.contains(QLatin1String(drivoq::kFromMenuArgument));
+    // The folder of the executable itself: a symbolic link to the program is resolved.
+    const drivoq::ResolvedPaths resolved = drivoq::resolveAppPaths(
+        drivoq::PathInputs::fromEnvironment(QCoreApplication::applicationDirPath(), fromMenu));
+    drivoq::prepareUserFiles(resolved);
+    const drivoq::AppPaths& paths = resolved.paths;
     drivoq::MessageBoxPort dialogs;
     std::unique_ptr<drivoq::FormMain> mainMenu;
 
@@ -29,6 +42,8 @@ int main(int argc, char* argv[])
             return;
         }
         mainMenu->show();
+        if (arguments.contains(QLatin1String(drivoq::kSelfCheckArgument)))
+            drivoq::startSelfCheck(mainMenu.get());
     });
     splash.show();
     splash.start();

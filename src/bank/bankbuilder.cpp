@@ -37,7 +37,7 @@ const QStringList kRecordKeys = {
     QStringLiteral("id"),      QStringLiteral("type"),    QStringLiteral("question"),
     QStringLiteral("option1"), QStringLiteral("option2"), QStringLiteral("option3"),
     QStringLiteral("answer"),  QStringLiteral("picture"), QStringLiteral("explain"),
-    QStringLiteral("law"),
+    QStringLiteral("law"),     QStringLiteral("content"),
 };
 
 struct Field
@@ -87,9 +87,24 @@ public:
             problem(type.line, QStringLiteral("题型“%1”应为 yesno 或 choice").arg(type.value));
         q.yesNo = type.value != QLatin1String("choice");
 
-        q.question = required(QStringLiteral("question")).value;
+        const auto content = m_fields.find(QStringLiteral("content"));
+        if (content != m_fields.end()) {
+            // The whole question_content as stored, written with escapes: it takes the place of
+            // the question and its options.
+            for (const QString& key : {QStringLiteral("question"), QStringLiteral("option1"),
+                                       QStringLiteral("option2"), QStringLiteral("option3")}) {
+                if (m_fields.count(key))
+                    problem(m_fields[key].line, QStringLiteral("有“content:”的记录不能再有“%1:”").arg(key));
+            }
+            QString error;
+            q.content = unescapeContent(content->second.value, &error);
+            if (!error.isEmpty())
+                problem(content->second.line, error);
+        } else {
+            q.question = required(QStringLiteral("question")).value;
+        }
 
-        for (int n = 1; n <= 3; ++n) {
+        for (int n = 1; n <= 3 && content == m_fields.end(); ++n) {
             const QString key = QStringLiteral("option%1").arg(n);
             const auto it = m_fields.find(key);
             if (q.yesNo) {
@@ -334,8 +349,68 @@ SourceChapter parseChapter(const QString& file, const QByteArray& text, QList<So
     return chapter;
 }
 
+QString escapeContent(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const bool edge = i == 0 || i == text.size() - 1;
+        if (c == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else if (edge && c.isSpace())
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                 c == QChar::ParagraphSeparator)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString unescapeContent(const QString& text, QString* error)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\')) {
+            out += text[i];
+            continue;
+        }
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        bool hex = false;
+        const ushort code = next == QLatin1Char('u') ? text.mid(i + 2, 4).toUShort(&hex, 16) : 0;
+        if (next == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        else if (next == QLatin1Char('r'))
+            out += QLatin1Char('\r');
+        else if (next == QLatin1Char('n'))
+            out += QLatin1Char('\n');
+        else if (next == QLatin1Char('t'))
+            out += QLatin1Char('\t');
+        else if (hex && text.mid(i + 2, 4).size() == 4)
+            out += QChar(code);
+        else {
+            *error = QStringLiteral("“content:”里的“%1”不是可用的转义（\\\\、\\r、\\n、\\t、\\uXXXX）")
+                         .arg(text.mid(i, next == QLatin1Char('u') ? 6 : 2));
+            return out;
+        }
+        i += next == QLatin1Char('u') ? 5 : 1;
+    }
+    return out;
+}
+
 QString questionContent(const SourceQuestion& question)
 {
+    if (!question.content.isNull())
+        return question.content;
     QString content = question.question;
     for (int n = 0; n < question.options.size(); ++n)
         content += QStringLiteral("\r%1、%2").arg(n + 1).arg(question.options[n]);
@@ -412,6 +487,17 @@ QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter
         for (const SourceQuestion& q : chapter.questions) {
             if (q.picture.isEmpty() || documents.contains(q.picture))
                 continue;
+            if (QFileInfo(q.picture).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
+                // A whole RTF document (UTF-8) is stored as it is, such as one exported from a bank.
+                QFile file(dir.filePath(q.picture));
+                if (!file.open(QIODevice::ReadOnly)) {
+                    problems.append({chapter.file, q.pictureLine,
+                                     QStringLiteral("无法读取“%1”：%2").arg(q.picture, file.errorString())});
+                    continue;
+                }
+                documents.insert(q.picture, QString::fromUtf8(file.readAll()));
+                continue;
+            }
             QString error;
             const EmbeddedPicture picture = loader(dir.filePath(q.picture), &error);
             if (picture.png.isEmpty()) {

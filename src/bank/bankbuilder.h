@@ -52,6 +52,7 @@ struct SourceQuestion
     bool yesNo = true;
     QString question;
     QStringList options; ///< three texts for a choice question, empty for a yes/no question
+    QString content;     ///< the whole question_content from a "content:" line; null when not given
     QString answer;
     QString picture; ///< path relative to the sources folder, or empty
     int pictureLine = 0;
@@ -72,8 +73,15 @@ struct SourceChapter
 SourceChapter parseChapter(const QString& file, const QByteArray& text, QList<SourceProblem>* problems);
 
 /// The text of question_content: the question, then for a choice question each option on its own
-/// line as "1、…", "2、…", "3、…" (lines separated by a carriage return).
+/// line as "1、…", "2、…", "3、…" (lines separated by a carriage return); or the "content:" text.
 QString questionContent(const SourceQuestion& question);
+
+/// A question_content written on one "content:" line: backslash, carriage return, line feed and tab
+/// as \\, \r, \n and \t; other control characters, and spaces at either end (which a source line
+/// would lose), as \uXXXX.
+QString escapeContent(const QString& text);
+/// The reverse of escapeContent; sets *error on an escape it does not know.
+QString unescapeContent(const QString& text, QString* error);
 
 /// Every chapter file "NN.txt" of a sources folder, ordered by chapter number, with the problems
 /// found in them and across them (an id repeated within a chapter, a repeated chapter, missing

@@ -3,6 +3,7 @@
 #include "access/accessimport.h"
 #include "bank/bankbuilder.h"
 #include "bank/bankcheck.h"
+#include "banktool/exportcommand.h"
 #include "banktool/importcommand.h"
 
 #include <QBuffer>
@@ -128,6 +129,9 @@ int main(int argc, char* argv[])
         return check(args[2]);
     if (command == QLatin1String("import"))
         return runImportCommand(args.mid(2)); // reading an Access 97 bank: importcommand.cpp
-    err() << "usage: drivoq-bank build SRC_DIR OUT | check FILE" << Qt::endl;
+    if (command == QLatin1String("export"))
+        return runExportCommand(args.mid(2)); // writing a bank's sources: exportcommand.cpp
+    err() << "usage: drivoq-bank build SRC_DIR OUT | check FILE | import IN.mdb OUT | export BANK DIR"
+          << Qt::endl;
     return 2;
 }

@@ -2,21 +2,95 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
 
 namespace drivoq {
 
-/// Where the program finds its files: the bank, the settings file and the help file lie in the
-/// program's folder; the record log lies in the current working directory.
+/// Where the program finds and keeps its files. Every field left empty falls back to the portable
+/// layout: the bank, the settings file, the help file and the bank tool in the program's folder,
+/// the record log "result.ini" in the current working directory.
 struct AppPaths
 {
-    QString programDir;
+    AppPaths() = default;
+    /// The portable layout in `dir`.
+    AppPaths(QString dir) : programDir(std::move(dir)) {}
 
-    QString bankPath() const { return QDir(programDir).filePath(QStringLiteral("data.dat")); }
-    QString settingsPath() const { return QDir(programDir).filePath(QStringLiteral("vedo.ini")); }
-    QString helpPath() const { return QDir(programDir).filePath(QStringLiteral("help.chm")); }
-    /// drivoq-bank, which reads an Access 97 bank for the program.
-    QString bankToolPath() const { return QDir(programDir).filePath(QStringLiteral("drivoq-bank")); }
-    static QString recordLogPath() { return QStringLiteral("result.ini"); }
+    QString programDir;
+    QString bankFile;      ///< the question bank; empty: data.dat in the program's folder
+    QString settingsFile;  ///< vedo.ini; empty: in the program's folder
+    QString helpFile;      ///< help.chm; empty: in the program's folder
+    QString recordLogFile; ///< the exam record log; empty: result.ini in the working directory
+    QString dataDir;       ///< the learner's own files (wrong-answer book); empty: the program's folder
+    QString bankToolFile;  ///< drivoq-bank, which reads Access banks; empty: in the program's folder
+
+    QString bankPath() const { return orInProgramDir(bankFile, QStringLiteral("data.dat")); }
+    QString settingsPath() const { return orInProgramDir(settingsFile, QStringLiteral("vedo.ini")); }
+    QString helpPath() const { return orInProgramDir(helpFile, QStringLiteral("help.chm")); }
+    QString recordLogPath() const
+    {
+        return recordLogFile.isEmpty() ? QStringLiteral("result.ini") : recordLogFile;
+    }
+    QString userDataDir() const { return dataDir.isEmpty() ? programDir : dataDir; }
+    QString bankToolPath() const { return orInProgramDir(bankToolFile, QStringLiteral("drivoq-bank")); }
+
+private:
+    QString orInProgramDir(const QString& file, const QString& name) const
+    {
+        return file.isEmpty() ? QDir(programDir).filePath(name) : file;
+    }
 };
+
+/// The two ways the program lives on a machine.
+enum class AppLayout
+{
+    Portable,  ///< a writable folder holding the program with data.dat beside it
+    Installed, ///< shipped files read-only in share/drivoq, the learner's files per user
+};
+
+/// What the paths are worked out from: the program's folder, how it was started and the user's
+/// folders (the XDG base directories).
+struct PathInputs
+{
+    QString programDir;
+    /// Started from the desktop menu (the menu entry passes kFromMenuArgument): the record log is
+    /// kept per user instead of in the working directory.
+    bool startedFromMenu = false;
+    /// Where the shipped files of an installed program lie, relative to the program's folder.
+    QString shippedRelative;
+    QString configHome;   ///< $XDG_CONFIG_HOME
+    QString dataHome;     ///< $XDG_DATA_HOME
+    QStringList dataDirs; ///< $XDG_DATA_DIRS, in order
+    QString searchPath;   ///< $PATH, for the bank tool when it is not beside the program
+
+    /// The inputs of the running process.
+    static PathInputs fromEnvironment(const QString& programDir, bool startedFromMenu);
+};
+
+/// The argument the desktop menu entry adds to the program's command line.
+inline constexpr char kFromMenuArgument[] = "--from-menu";
+
+struct ResolvedPaths
+{
+    AppPaths paths;
+    AppLayout layout = AppLayout::Portable;
+    QString shippedDir; ///< the folder of the shipped data.dat, vedo.ini and help.chm
+};
+
+/// Works the paths out without touching anything.
+ResolvedPaths resolveAppPaths(const PathInputs& inputs);
+
+/// Makes the learner's folders of an installed program and seeds the per-user settings file with a
+/// byte-for-byte copy of the shipped one when it does not exist yet. An existing file is never
+/// touched, so settings written by an older version are read as they are. False when a folder or
+/// the copy could not be made (the program still runs; the settings then read as missing).
+bool prepareUserFiles(const ResolvedPaths& resolved);
+
+/// The bank a school put in the XDG data folders ("drivoq/data.dat", the per-user folder first,
+/// then each of dataDirs in order), else the shipped one.
+QString findBank(const QString& dataHome, const QStringList& dataDirs, const QString& shippedDir);
+
+/// The drivoq-bank executable: beside the program, else on the search path (colon-separated);
+/// when neither holds one, the path beside the program (so that a message names it).
+QString findBankTool(const QString& programDir, const QString& searchPath);
 
 } // namespace drivoq

@@ -48,7 +48,7 @@ FormExam::FormExam(const AppPaths& paths, QWidget* parent, const ExamServices& s
         m_ownDialogs = std::make_unique<MessageBoxPort>(this);
         m_dialogs = m_ownDialogs.get();
     }
-    m_logic = std::make_unique<ExamLogic>(openWindowBank(m_paths, this), AppPaths::recordLogPath(), *clock,
+    m_logic = std::make_unique<ExamLogic>(openWindowBank(m_paths, this), m_paths.recordLogPath(), *clock,
                                           *random, *m_dialogs);
 
     // Load: the controls; the opening of the exam waits for start().

@@ -16,12 +16,11 @@ using namespace examui;
 FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialogs)
     : QDialog(parent), m_dialogs(dialogs)
 {
-    Q_UNUSED(paths) // the record log lies in the working directory
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<MessageBoxPort>(this);
         m_dialogs = m_ownDialogs.get();
     }
-    m_logic = std::make_unique<RecordsLogic>(AppPaths::recordLogPath(), *m_dialogs);
+    m_logic = std::make_unique<RecordsLogic>(paths.recordLogPath(), *m_dialogs);
     setObjectName(QStringLiteral("FormResult"));
     setFixedSize(twips(7935), twips(4905));
     paintBackground(this, panelColour());

@@ -145,7 +145,7 @@ private slots:
     void cleanupTestCase() { QDir::setCurrent(m_oldCurrent); }
     void init()
     {
-        QFile::remove(AppPaths::recordLogPath());
+        QFile::remove(AppPaths{}.recordLogPath());
         testsupport::writeUniformBank(m_paths.bankPath(), 20);
         writeSettings(m_paths.settingsPath(), false, QStringLiteral("1,6,18,10,18,8,8,7,12,12"));
     }
@@ -216,7 +216,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
         QCOMPARE(unloaded.size(), 1);
-        QCOMPARE(ReadExamRecords(AppPaths::recordLogPath()),
+        QCOMPARE(ReadExamRecords(AppPaths{}.recordLogPath()),
                  QStringList{ExamRecordLine(start, ExamTimeText(m_clock.moment), 100)});
     }
 
@@ -253,7 +253,7 @@ private slots:
         QSignalSpy unloaded(window.get(), &FormExam::unloaded);
         clickButton(window->cmd_exit);
         QTRY_COMPARE(unloaded.size(), 1);
-        QVERIFY(!QFile::exists(AppPaths::recordLogPath()));
+        QVERIFY(!QFile::exists(AppPaths{}.recordLogPath()));
     }
 
     void entryNoticeStoresTheChoice_data()
@@ -404,8 +404,8 @@ private slots:
 
     void recordsWindowListsAndClears()
     {
-        QVERIFY(WriteExamRecord(AppPaths::recordLogPath(), QStringLiteral("a"), QStringLiteral("b"), 87));
-        QVERIFY(WriteExamRecord(AppPaths::recordLogPath(), QStringLiteral("c"), QStringLiteral("d"), 92));
+        QVERIFY(WriteExamRecord(AppPaths{}.recordLogPath(), QStringLiteral("a"), QStringLiteral("b"), 87));
+        QVERIFY(WriteExamRecord(AppPaths{}.recordLogPath(), QStringLiteral("c"), QStringLiteral("d"), 92));
         testsupport::ScriptedDialogs dialogs;
         dialogs.answerNext(false);
         dialogs.answerNext(true);
@@ -424,12 +424,12 @@ private slots:
         QCOMPARE(dialogs.shown.front().title, QStringLiteral("清空考试记录..."));
         QCOMPARE(dialogs.shown.front().text, QStringLiteral("\r\n是否要清空考试记录\r\n"));
         QCOMPARE(window.ListResult->count(), 2);
-        QCOMPARE(ReadExamRecords(AppPaths::recordLogPath()).size(), 2);
+        QCOMPARE(ReadExamRecords(AppPaths{}.recordLogPath()).size(), 2);
 
         clickButton(window.cmd_delete);
         QCOMPARE(window.ListResult->count(), 0);
-        QVERIFY(QFile::exists(AppPaths::recordLogPath()));
-        QVERIFY(ReadExamRecords(AppPaths::recordLogPath()).isEmpty());
+        QVERIFY(QFile::exists(AppPaths{}.recordLogPath()));
+        QVERIFY(ReadExamRecords(AppPaths{}.recordLogPath()).isEmpty());
 
         clickButton(window.cmd_exit);
         QCOMPARE(unloaded.size(), 1);
@@ -438,17 +438,17 @@ private slots:
 
     void recordsWindowSaysSoWhenClearFails()
     {
-        QVERIFY(WriteExamRecord(AppPaths::recordLogPath(), QStringLiteral("a"), QStringLiteral("b"), 87));
+        QVERIFY(WriteExamRecord(AppPaths{}.recordLogPath(), QStringLiteral("a"), QStringLiteral("b"), 87));
         testsupport::ScriptedDialogs dialogs;
         FormResult window(m_paths, nullptr, &dialogs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.ListResult->count(), 1);
         // The log's place is taken by a folder while the window is open.
-        QVERIFY(QFile::remove(AppPaths::recordLogPath()));
-        QVERIFY(QDir().mkdir(AppPaths::recordLogPath()));
+        QVERIFY(QFile::remove(AppPaths{}.recordLogPath()));
+        QVERIFY(QDir().mkdir(AppPaths{}.recordLogPath()));
         clickButton(window.cmd_delete);
-        QVERIFY(QDir().rmdir(AppPaths::recordLogPath()));
+        QVERIFY(QDir().rmdir(AppPaths{}.recordLogPath()));
         QCOMPARE(dialogs.shown.size(), 2);
         QVERIFY(dialogs.shown.back().text.startsWith(QStringLiteral("无法清空考试记录文件")));
         QCOMPARE(window.ListResult->count(), 1);

@@ -1,0 +1,256 @@
+// Exporting a bank's sources: building the export answers the four queries as the bank does.
+
+#include "../access/jet3writer.h"
+#include "bank/bankbuilder.h"
+#include "bank/bankexport.h"
+#include "bank/questionbank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace drivoq;
+
+namespace {
+
+/// Everything the program asks a bank, in a form that compares whole.
+QStringList answers(const QString& path)
+{
+    const QuestionBank bank(path);
+    QStringList out;
+    for (const ChapterRow& chapter : bank.chapters()) {
+        out << QStringLiteral("chapter [%1] [%2] count %3")
+                   .arg(chapter.teamId, chapter.teamName)
+                   .arg(bank.questionCount(chapter.teamId));
+        for (const QuestionRow& q : bank.questions(chapter.teamId))
+            out << QStringLiteral("q %1 [%2] %3 [%4] [%5]")
+                       .arg(q.id)
+                       .arg(q.content)
+                       .arg(q.questionType)
+                       .arg(q.answer, q.image);
+    }
+    for (const ChapterCount& count : bank.countsPerChapter())
+        out << QStringLiteral("count %1 %2").arg(count.teamId).arg(count.count);
+    return out;
+}
+
+QString build(const QString& sourceDir, const QString& out)
+{
+    const bankbuild::SourceSet sources = bankbuild::readSources(sourceDir);
+    QList<bankbuild::SourceProblem> problems = sources.problems;
+    if (problems.isEmpty())
+        problems = bankbuild::writeBank(out, sources.chapters, sourceDir, bankbuild::loadBitmapPicture);
+    QStringList lines;
+    for (const auto& p : std::as_const(problems))
+        lines << p.toString();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+/// A small SQLite bank written row by row, as another tool might have made it.
+struct Row
+{
+    int id;
+    QString content;
+    int type;
+    QString answer;
+    QString image;
+    QString team;
+    QString explain;
+};
+
+void writeSqliteBank(const QString& path, const QList<std::pair<QString, QString>>& teams,
+                     const QList<Row>& rows)
+{
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    auto exec = [db](const QString& sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        if (rc != SQLITE_OK)
+            qWarning() << error;
+        return rc == SQLITE_OK;
+    };
+    auto quote = [](QString text) {
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    };
+    QVERIFY(
+        exec(QStringLiteral("create table tab_team (team_id text, team_name text);"
+                            "create table tab_question (question_id integer, question_content text,"
+                            " question_type integer, question_answer text, question_image text, team_id text,"
+                            " question_explain text, question_law text)")));
+    for (const auto& [id, name] : teams)
+        QVERIFY(exec(QStringLiteral("insert into tab_team values (%1, %2)").arg(quote(id), quote(name))));
+    for (const Row& r : rows)
+        QVERIFY(exec(QStringLiteral("insert into tab_question values (%1, %2, %3, %4, %5, %6, %7, '')")
+                         .arg(r.id)
+                         .arg(quote(r.content))
+                         .arg(r.type)
+                         .arg(quote(r.answer), quote(r.image), quote(r.team), quote(r.explain))));
+    sqlite3_close(db);
+}
+
+} // namespace
+
+class TestBankExport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    void roundTrip(const QString& bank, const QString& name, const AccessReadOptions& access = {})
+    {
+        const QString sources = path(name + QStringLiteral("-src"));
+        const bankexport::ExportResult result = bankexport::exportBank(bank, sources, access);
+        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+        QVERIFY2(result.notes.isEmpty(), qPrintable(result.notes.join(QLatin1Char('\n'))));
+        const QString rebuilt = path(name + QStringLiteral("-rebuilt.dat"));
+        const QString problems = build(sources, rebuilt);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+        const QString original =
+            access.readerProgram.isEmpty() ? bank : path(name + QStringLiteral("-imported.dat"));
+        if (!access.readerProgram.isEmpty())
+            importAccessBank(bank, original, access);
+        QCOMPARE(answers(rebuilt), answers(original));
+    }
+
+private Q_SLOTS:
+    void shippedBankComesBackExactly()
+    {
+        const QString shipped = QStringLiteral(DRIVOQ_PROGRAM_DIR "/data.dat");
+        roundTrip(shipped, QStringLiteral("shipped"));
+        // Explanations and legal bases come along, and every picture can be looked at.
+        const QString first = readText(path(QStringLiteral("shipped-src/01.txt")));
+        QVERIFY(first.contains(QStringLiteral("\nexplain: ")));
+        QVERIFY(first.contains(QStringLiteral("\nlaw: ")));
+        const QDir pictures(path(QStringLiteral("shipped-src/pictures")));
+        const QStringList rtf = pictures.entryList({QStringLiteral("*.rtf")});
+        QVERIFY(!rtf.isEmpty());
+        QCOMPARE(pictures.entryList({QStringLiteral("*.png")}).size(), rtf.size());
+    }
+
+    void unusualTextsAreKeptWhole()
+    {
+        const QString other153 = QString(153, QLatin1Char('x'));
+        const QString noPicture = bankbuild::noPictureRtf();
+        writeSqliteBank(
+            path(QStringLiteral("odd.dat")),
+            {{QStringLiteral("1"), QStringLiteral("绪论")}, {QStringLiteral("2"), QStringLiteral("第一章")}},
+            {
+                {1,
+                 QStringLiteral("两行\r\n文字"),
+                 1,
+                 QStringLiteral("R"),
+                 noPicture,
+                 QStringLiteral("1"),
+                 {}},
+                {2, QStringLiteral("  首尾空格 "), 1, QStringLiteral("W"), other153, QStringLiteral("1"), {}},
+                {3,
+                 QStringLiteral("反斜杠 \\n 和 \\\\ 与\t制表"),
+                 1,
+                 QStringLiteral("R"),
+                 QString(),
+                 QStringLiteral("1"),
+                 {}},
+                {4,
+                 QStringLiteral("选项不带序号\rA\rB\rC"),
+                 0,
+                 QStringLiteral("1"),
+                 noPicture,
+                 QStringLiteral("2"),
+                 {}},
+                {5, QStringLiteral("标准选择题\r1、甲\r2、乙\r3、丙"), 0, QStringLiteral("3"), noPicture,
+                 QStringLiteral("2"), QStringLiteral("分析\r\n两行")},
+                {6,
+                 QStringLiteral("选项里有换行\r1、甲\n乙\r2、乙\r3、丙"),
+                 0,
+                 QStringLiteral("2"),
+                 noPicture,
+                 QStringLiteral("2"),
+                 {}},
+            });
+        roundTrip(path(QStringLiteral("odd.dat")), QStringLiteral("odd"));
+        // A plain choice question stays editable as a question with its options.
+        const QString second = readText(path(QStringLiteral("odd-src/02.txt")));
+        QVERIFY(
+            second.contains(QStringLiteral("question: 标准选择题\noption1: 甲\noption2: 乙\noption3: 丙\n")));
+        QVERIFY(second.contains(QStringLiteral("explain: 分析 两行\n")));
+        QVERIFY(second.contains(QStringLiteral("content: 选项不带序号\\rA\\rB\\rC\n")));
+    }
+
+    void escapesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("plain") << QStringLiteral("普通文字");
+        QTest::addRow("line breaks") << QStringLiteral("a\r\nb\rc\nd");
+        QTest::addRow("backslashes") << QStringLiteral("\\r is not a break \\\\");
+        QTest::addRow("edge spaces") << QStringLiteral(" \u3000both\t ");
+        QTest::addRow("control") << QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(0x2028);
+        QTest::addRow("empty") << QString();
+    }
+    void escapesRoundTrip()
+    {
+        QFETCH(QString, text);
+        const QString escaped = bankbuild::escapeContent(text);
+        QVERIFY(!escaped.contains(QLatin1Char('\n')) && !escaped.contains(QLatin1Char('\r')));
+        QCOMPARE(escaped.trimmed(), escaped);
+        QString error;
+        QCOMPARE(bankbuild::unescapeContent(escaped, &error), text);
+        QVERIFY(error.isEmpty());
+    }
+
+    void unknownEscapeIsAProblem()
+    {
+        QString error;
+        bankbuild::unescapeContent(QStringLiteral("a\\qb"), &error);
+        QVERIFY(error.contains(QStringLiteral("\\q")));
+        error.clear();
+        bankbuild::unescapeContent(QStringLiteral("a\\u12"), &error);
+        QVERIFY(!error.isEmpty());
+    }
+
+    void accessBankComesBackExactly()
+    {
+        jet3::Table teams = jet3::teamTable();
+        jet3::Table questions = jet3::questionTable();
+        for (int chapter = 1; chapter <= 10; ++chapter) {
+            teams.rows.append({QString::number(chapter), QStringLiteral("第%1章").arg(chapter)});
+            for (int n = 1; n <= 3; ++n)
+                questions.rows.append(
+                    {chapter * 100 + n, QStringLiteral("第%1章第%2题\r\n第二行").arg(chapter).arg(n), n != 2,
+                     n == 2 ? QStringLiteral("2") : QStringLiteral("R"),
+                     n == 3 ? QString(153, QLatin1Char(' ')) : bankbuild::noPictureRtf(),
+                     QString::number(chapter), QStringLiteral("说明"), QStringLiteral("法规")});
+        }
+        jet3::writeFile(path(QStringLiteral("access.mdb")), {teams, questions});
+        AccessReadOptions access;
+        access.readerProgram = QStringLiteral(DRIVOQ_BANK_TOOL);
+        roundTrip(path(QStringLiteral("access.mdb")), QStringLiteral("access"), access);
+    }
+
+    void refusesAFolderThatIsNotEmpty()
+    {
+        const QString target = path(QStringLiteral("busy"));
+        QVERIFY(QDir().mkpath(target));
+        QFile keep(target + QStringLiteral("/keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.close();
+        const bankexport::ExportResult result =
+            bankexport::exportBank(QStringLiteral(DRIVOQ_PROGRAM_DIR "/data.dat"), target);
+        QCOMPARE(result.problems.size(), 1);
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("keep.txt")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBankExport)
+#include "test_bankexport.moc"
