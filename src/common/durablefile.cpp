@@ -84,18 +84,68 @@ void removeLeftovers(const QByteArray& folder, const QByteArray& prefix)
     ::closedir(dir);
 }
 
-} // namespace
+/// Where a replacement goes: the file itself, or the file a symbolic link points to.
+struct Target
+{
+    QByteArray folder;
+    QByteArray name;   ///< full path
+    QByteArray prefix; ///< ".NAME." of its temporary files
+};
 
-bool replace(const QString& path, QByteArrayView bytes, int* errnum)
+Target resolve(const QString& path)
 {
     QString target = path;
     const QFileInfo given(path);
     if (given.isSymLink())
         target = given.symLinkTarget();
     const QFileInfo info(target);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray targetName = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray prefix = '.' + QFile::encodeName(info.fileName()) + '.';
+    return {QFile::encodeName(info.absolutePath()), QFile::encodeName(info.absoluteFilePath()),
+            '.' + QFile::encodeName(info.fileName()) + '.'};
+}
+
+QByteArray temporaryName(const Target& target)
+{
+    return target.folder + '/' + target.prefix + QByteArray::number(qint64(::getpid())) + '.' +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36) + kTempSuffix;
+}
+
+} // namespace
+
+QString temporaryPath(const QString& path)
+{
+    const Target target = resolve(path);
+    removeLeftovers(target.folder, target.prefix);
+    QByteArray name;
+    struct stat st
+    {
+    };
+    do
+        name = temporaryName(target);
+    while (::lstat(name.constData(), &st) == 0);
+    return QFile::decodeName(name);
+}
+
+bool commit(const QString& temporary, const QString& path, int* errnum)
+{
+    const Target target = resolve(path);
+    const QByteArray temp = QFile::encodeName(temporary);
+    int error = 0;
+    if (!sync(temporary, &error) || ::rename(temp.constData(), target.name.constData()) != 0) {
+        if (error == 0)
+            error = errno;
+        ::unlink(temp.constData());
+        return fail(errnum, error);
+    }
+    syncFolder(target.folder);
+    return true;
+}
+
+bool replace(const QString& path, QByteArrayView bytes, int* errnum)
+{
+    const Target resolved = resolve(path);
+    const QByteArray& folder = resolved.folder;
+    const QByteArray& targetName = resolved.name;
+    const QByteArray& prefix = resolved.prefix;
 
     struct stat old
     {
@@ -111,8 +161,7 @@ bool replace(const QString& path, QByteArrayView bytes, int* errnum)
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        temp = folder + '/' + prefix + QByteArray::number(qint64(::getpid())) + '.' +
-               QByteArray::number(QRandomGenerator::global()->generate(), 36) + kTempSuffix;
+        temp = temporaryName(resolved);
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST)
             return fail(errnum, errno);

@@ -20,6 +20,16 @@ namespace drivoq::durablefile {
 /// was when anything fails.
 bool replace(const QString& path, QByteArrayView bytes, int* errnum = nullptr);
 
+/// For a file that another library writes (an SQLite database): a free name beside `path` (the
+/// file a symbolic link points to) in the form replace() uses, leftovers of killed writers
+/// removed. Write the new file there, then call commit().
+QString temporaryPath(const QString& path);
+
+/// Flushes `temporary` to the disk and renames it over `path` (the file a symbolic link points
+/// to), then flushes the folder. On failure `temporary` is removed, `path` is left as it was, and
+/// false is returned with the system's error number in *errnum.
+bool commit(const QString& temporary, const QString& path, int* errnum = nullptr);
+
 /// Flushes the file at `path` and then its folder to the disk; false with *errnum on failure.
 bool sync(const QString& path, int* errnum = nullptr);
 

@@ -31,8 +31,8 @@ qint16 positionOf(const QString& entry)
 
 } // namespace
 
-PracticeLogic::PracticeLogic(AppPaths paths, DialogPort& dialogs)
-    : m_paths(std::move(paths)), m_dialogs(dialogs)
+PracticeLogic::PracticeLogic(AppPaths paths, DialogPort& dialogs, ProgressSaver::Mode saving)
+    : m_paths(std::move(paths)), m_dialogs(dialogs), m_saver(m_paths.settingsPath(), saving)
 {}
 
 void PracticeLogic::Load()
@@ -47,6 +47,7 @@ void PracticeLogic::Unload()
     m_questions.clear();
     m_currentQuestion.reset();
     m_answers.RemoveAll();
+    FlushProgress();
 }
 
 void PracticeLogic::ResetView()
@@ -384,7 +385,12 @@ void PracticeLogic::SaveProgress()
     trimmed.reserve(m_progress.size());
     for (const QString& entry : std::as_const(m_progress))
         trimmed.append(entry.trimmed());
-    ModulUtil(m_paths.settingsPath()).SetSchedule(trimmed.join(QLatin1Char(',')));
+    m_saver.save(trimmed.join(QLatin1Char(',')));
+}
+
+void PracticeLogic::FlushProgress()
+{
+    m_saver.flush();
 }
 
 void PracticeLogic::setCheckIsRight(bool ticked)

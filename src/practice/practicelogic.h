@@ -3,6 +3,7 @@
 #include "bank/hashtable.h"
 #include "bank/records.h"
 #include "common/apppaths.h"
+#include "practice/progresssaver.h"
 
 #include <QColor>
 #include <QList>
@@ -73,7 +74,8 @@ struct PracticeView
 class PracticeLogic
 {
 public:
-    PracticeLogic(AppPaths paths, DialogPort& dialogs);
+    PracticeLogic(AppPaths paths, DialogPort& dialogs,
+                  ProgressSaver::Mode saving = ProgressSaver::Mode::WriteBehind);
 
     const PracticeView& view() const noexcept { return m_view; }
 
@@ -101,7 +103,12 @@ public:
 
     /// Sets questionNo for the chapter whose number is chapterNo; teamId is its team_id text.
     void AskResume(const QString& teamId);
+    /// Puts the position shown into the progress list and has it written to the settings file on
+    /// a worker thread (see ProgressSaver): the caller never waits for the disk.
     void SaveProgress();
+    /// Waits until every position saved so far is in the settings file. Unload() and the
+    /// destructor do this too.
+    void FlushProgress();
 
     /// The user ticked or unticked a switch: store the tick and run the switch's operation.
     void setCheckIsRight(bool ticked);
@@ -138,6 +145,7 @@ private:
     qint16 m_rightCount = 0;
     bool m_clearAnswersOnLoad = false;
     QStringList m_progress;
+    ProgressSaver m_saver;
 };
 
 } // namespace drivoq

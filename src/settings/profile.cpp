@@ -263,7 +263,7 @@ QString readString(const QString& path, const QString& section, const QString& k
     const FileText file = splitEncoding(*bytes);
     const std::vector<RawLine> lines = splitLines(file.body);
     std::vector<ParsedLine> parsed;
-    const Location at = locate(lines, file.encoding, section, key, &parsed);
+    const Location at = locate(lines, file.encoding, trimBlanks(section), trimBlanks(key), &parsed);
     if (at.keyLine < 0)
         return {};
     QString value = parsed[size_t(at.keyLine)].value.value_or(QString());
@@ -273,8 +273,12 @@ QString readString(const QString& path, const QString& section, const QString& k
     return gbk::decode(cutGbk(gbk::encode(value), bufferSize - 1));
 }
 
-bool writeString(const QString& path, const QString& section, const QString& key, const QString& value)
+bool writeString(const QString& path, const QString& givenSection, const QString& givenKey,
+                 const QString& value)
 {
+    // Names are matched and written without the blanks around them, as they are read.
+    const QString section = trimBlanks(givenSection);
+    const QString key = trimBlanks(givenKey);
     // The practice saves its position from a worker thread while a window may change another
     // value: each write reads, changes and replaces the file as one step, so none is lost.
     static QMutex oneWriterAtATime;
@@ -296,8 +300,9 @@ bool writeString(const QString& path, const QString& section, const QString& key
     while (skip < value.size() && isBlank(value[skip]))
         ++skip;
     const std::optional<QByteArray> valueBytes = lineText(value.mid(skip), encoding);
-    if (!sectionBytes || !keyBytes || !valueBytes || trimBlanks(section).isEmpty() ||
-        trimBlanks(key).isEmpty() || section.contains(u']') || key.contains(u'='))
+    // A key line that starts with "[" and holds a "]" would read as a section header.
+    if (!sectionBytes || !keyBytes || !valueBytes || section.isEmpty() || key.isEmpty() ||
+        section.contains(u']') || key.contains(u'=') || key.startsWith(u'['))
         return false;
 
     static const QByteArray crlf("\r\n");

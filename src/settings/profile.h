@@ -30,7 +30,8 @@ QString readString(const QString& path, const QString& section, const QString& k
 /// Returns false, leaving the file byte for byte as it was, when the file cannot be read or
 /// written (read-only file or folder, missing folder, full disk, file-size limit), or when a name
 /// or the value cannot be stored as one line of the file's encoding (line breaks, characters
-/// outside GBK in a GBK file, a key containing "=", a section containing "]").
+/// outside GBK in a GBK file, a key containing "=" or starting with "[", a section containing "]"). Blanks
+/// around the names are ignored.
 bool writeString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 } // namespace drivoq::profile

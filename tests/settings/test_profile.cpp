@@ -1,6 +1,7 @@
 #include "settings/profile.h"
 
 #include "common/gbk.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,32 +56,6 @@ QByteArray encoded(const QString& text, const QString& encoding)
     return (encoding == u8("utf-16le") ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) +
            QByteArray(encoder.encode(text));
 }
-
-/// Files may not grow beyond `limit` bytes while it lives; a write past it fails with EFBIG
-/// instead of stopping the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit tight = m_saved;
-        tight.rlim_cur = limit;
-        m_ok = setrlimit(RLIMIT_FSIZE, &tight) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 /// The settings file as shipped, with Chinese text: long enough that a cut copy shows.
 const char* const kShippedSettings =
@@ -313,7 +288,7 @@ private slots:
         QVERIFY(writeBytes(iniPath, before));
         bool written = true;
         {
-            const FileSizeLimit full{rlim_t(limit)};
+            const testsupport::FileSizeLimit full{rlim_t(limit)};
             QVERIFY(full.ok());
             written =
                 profile::writeString(iniPath, u8("SYSTEM"), u8("Schedule"), u8("12,1,1,37,1,1,1,1,1,1"));
