@@ -45,6 +45,7 @@ bool makeBank(const QString& path, const QByteArray& sql)
     int steps = 0;
     sqlite3_progress_handler(
         db, 1000, [](void* count) { return ++*static_cast<int*>(count) > 10000 ? 1 : 0; }, &steps);
+    sqlite3_exec(db, "pragma journal_mode = off; pragma synchronous = off;", nullptr, nullptr, nullptr);
     sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     const QByteArray text = sql + '\0';
     const char* at = text.constData();
