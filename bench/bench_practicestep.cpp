@@ -99,9 +99,7 @@ void BM_StepWithWriteBehind(benchmark::State& state)
     logic.SelectChapter(QStringLiteral("c1"), QStringLiteral("绪论"));
     for (auto _ : state)
         step(logic);
-    state.PauseTiming();
-    logic.FlushProgress();
-    state.ResumeTiming();
+    logic.FlushProgress(); // after the timed loop: the worker's writes do not count as clicks
 }
 
 // The same steps, each list written on the calling thread before the step returns.
