@@ -1,10 +1,7 @@
 #include "app/formmain.h"
 
 #include "about/frmabout.h"
-#include "ui/appsetup.h"
-#include "ui/framebar.h"
 #include "app/mainstartup.h"
-#include "ui/picturebox.h"
 #include "common/apptext.h"
 #include "common/dialogport.h"
 #include "common/twips.h"
@@ -13,6 +10,9 @@
 #include "exam/formresult.h"
 #include "practice/formtran.h"
 #include "settings/dialogsetup.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
+#include "ui/picturebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -209,11 +209,11 @@ void FormMain::openPractice()
 void FormMain::openExam()
 {
     hide();
-    // Loading the exam may show the entry notice and composes the first paper.
     auto* exam = new FormExam(m_paths, this);
     connect(exam, &FormExam::unloaded, this, &QWidget::show);
     setWorkWindow(WorkWindow::Exam, exam);
-    exam->show();
+    // The opening may show the entry notice and composes the first paper, then shows the window.
+    exam->start();
     closeWorkWindow(WorkWindow::Records);
     closeWorkWindow(WorkWindow::Practice);
 }
