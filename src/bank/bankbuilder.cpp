@@ -1,6 +1,8 @@
 #include "bank/bankbuilder.h"
 
 #include "bank/bankdb.h"
+#include "common/textconv.h"
+#include "picture/rtfpicture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -242,21 +244,106 @@ QString pictureRtf(const EmbeddedPicture& picture)
     return rtf;
 }
 
+EmbeddedPicture fitPicture(const QImage& image, QSize goalPixels, QString* error)
+{
+    if (image.isNull() || goalPixels.isEmpty()) {
+        *error = QStringLiteral("图片是空的");
+        return {};
+    }
+    QSize goal = goalPixels;
+    if (goal.width() > kPictureAreaPixels.width() || goal.height() > kPictureAreaPixels.height())
+        goal = goal.scaled(kPictureAreaPixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage pixels = image;
+    const QSize detail = goal * kPictureDetail;
+    if (pixels.width() > detail.width() || pixels.height() > detail.height())
+        pixels = pixels.scaled(detail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    EmbeddedPicture picture;
+    QBuffer buffer(&picture.png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!pixels.save(&buffer, "PNG")) {
+        *error = QStringLiteral("无法把图片存为 PNG");
+        return {};
+    }
+    picture.pixels = pixels.size();
+    picture.goalPixels = goal;
+    // What goes into the bank must be what the program can show.
+    const std::optional<RtfPicture> shown = readFirstPicture(pictureRtf(picture));
+    if (!shown || shown->image.size() != picture.pixels) {
+        *error =
+            QStringLiteral("图片存入题库后无法显示（%1×%2 像素）").arg(pixels.width()).arg(pixels.height());
+        return {};
+    }
+    return picture;
+}
+
 EmbeddedPicture loadBitmapPicture(const QString& path, QString* error)
 {
     QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kMaxSourceSide || size.height() > kMaxSourceSide ||
+                           qint64(size.width()) * size.height() > kMaxSourcePixels)) {
+        *error = QStringLiteral("图片“%1”太大（%2×%3 像素，最多 %4×%4 像素）")
+                     .arg(path)
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(kMaxSourceSide);
+        return {};
+    }
+    reader.setAutoTransform(true); // photos carry their orientation
     const QImage image = reader.read();
     if (image.isNull()) {
         *error = QStringLiteral("无法读取图片“%1”：%2").arg(path, reader.errorString());
         return {};
     }
-    EmbeddedPicture picture;
-    QBuffer buffer(&picture.png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    picture.pixels = image.size();
-    picture.goalPixels = image.size();
+    QString why;
+    EmbeddedPicture picture = fitPicture(image, image.size(), &why);
+    if (picture.png.isEmpty())
+        *error = QStringLiteral("图片“%1”：%2").arg(path, why);
     return picture;
+}
+
+QStringList checkAnswers(const QString& bankPath)
+{
+    QStringList problems;
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(bankPath).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    const Db db(raw);
+    sqlite3_stmt* s = nullptr;
+    if (rc != SQLITE_OK ||
+        sqlite3_prepare_v2(raw, "select question_id, question_type, question_answer from tab_question", -1,
+                           &s, nullptr) != SQLITE_OK) {
+        problems.append(QStringLiteral("无法读取 tab_question：%1")
+                            .arg(QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))));
+        return problems;
+    }
+    const Stmt rows(s);
+    int row = 0;
+    auto text = [&](int column) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(s, column));
+    };
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        ++row;
+        const QString id = text(0);
+        bool known = false;
+        const bool yesNo = textconv::toBoolean(text(1), &known);
+        const QString answer = text(2);
+        const QString where = QStringLiteral("tab_question 第 %1 行（question_id %2）").arg(row).arg(id);
+        if (!known) {
+            problems.append(QStringLiteral("%1：题型“%2”既不是判断题也不是选择题").arg(where, text(1)));
+            continue;
+        }
+        const QStringList allowed =
+            yesNo ? QStringList{QStringLiteral("R"), QStringLiteral("W")}
+                  : QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+        if (!allowed.contains(answer))
+            problems.append(QStringLiteral("%1：%2的答案“%3”应为 %4")
+                                .arg(where, yesNo ? QStringLiteral("判断题") : QStringLiteral("选择题"),
+                                     answer, allowed.join(QLatin1Char('/'))));
+    }
+    return problems;
 }
 
 QString SourceProblem::toString() const

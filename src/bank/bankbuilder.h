@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -30,8 +31,33 @@ QString pictureRtf(const EmbeddedPicture& picture);
 /// Turns a picture file into PNG data; on failure sets *error and returns an empty png.
 using PictureLoader = std::function<EmbeddedPicture(const QString& path, QString* error)>;
 
-/// Loads any image that QImage reads (PNG, JPEG, ...) at its own size.
+/// What the picture areas of the windows show, in pixels at 96 dpi: the practice's area is
+/// 2415 × 1575 twips, the exam's 2415 × 1695, 15 twips to a pixel; a picture meant for both
+/// fits 161 × 105.
+inline constexpr QSize kPictureAreaPixels{161, 105};
+/// Pictures keep up to this many pixels for each pixel shown, to stay sharp on high-density
+/// screens.
+inline constexpr int kPictureDetail = 2;
+/// The largest picture file a build reads: anything bigger is refused before it is decoded.
+inline constexpr int kMaxSourceSide = 8192;
+inline constexpr qint64 kMaxSourcePixels = 8192LL * 8192LL;
+
+/// Makes a picture ready to embed from an image meant to be shown at `goalPixels`: a picture that
+/// would not fit the picture areas is scaled down (keeping its proportions) until it does, and its
+/// pixels are reduced to at most kPictureDetail times the size shown; smaller pictures stay as they
+/// are. The result is checked by reading it back the way the program reads a question's picture;
+/// on failure *error says why and the png is empty.
+EmbeddedPicture fitPicture(const QImage& image, QSize goalPixels, QString* error);
+
+/// Loads any image that QImage reads (PNG, JPEG, ...), shown at its own size, or scaled down to
+/// fit the picture areas (see fitPicture). A file that does not decode, or whose size is beyond
+/// kMaxSourceSide / kMaxSourcePixels, is refused with the file and the reason in *error.
 EmbeddedPicture loadBitmapPicture(const QString& path, QString* error);
+
+/// Checks the rows of tab_question in a bank file: each answer must fit its question's type
+/// (R or W for a yes/no question, 1, 2 or 3 for a choice question). Returns one line per
+/// problem, naming the table, the row (counted from 1 in stored order) and the question id.
+QStringList checkAnswers(const QString& bankPath);
 
 /// A problem in the text sources, located at a line of a file.
 struct SourceProblem

@@ -1,15 +1,21 @@
 #include "banktool/importcommand.h"
 
 #include "access/accessimport.h"
+#include "bank/bankbuilder.h"
 #include "bank/questionbank.h"
 #include "banktool/mdbreader.h"
+#include "common/durablefile.h"
+#include "exam/examrecords.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace drivoq {
@@ -26,7 +32,47 @@ int usage()
     return kUsage;
 }
 
+/// The first bytes of a file; empty for a file that cannot be read.
+QByteArray headOf(const QString& path, qint64 length)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(length) : QByteArray();
+}
+
+bool isAccessFile(const QByteArray& head)
+{
+    // Access (Jet and ACE) databases name their engine at byte 4 of the first page.
+    return head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB";
+}
+
 } // namespace
+
+QString refuseImportOutput(const QString& in, const QString& out)
+{
+    struct stat input
+    {
+    };
+    struct stat output
+    {
+    };
+    const bool inputExists = ::stat(QFile::encodeName(in).constData(), &input) == 0;
+    if (::stat(QFile::encodeName(out).constData(), &output) != 0) {
+        if (errno == ENOENT && !QFileInfo(out).isSymLink())
+            return {}; // a new file
+        return QStringLiteral("无法使用输出文件“%1”：%2").arg(out, SystemErrorText(errno));
+    }
+    if (inputExists && input.st_dev == output.st_dev && input.st_ino == output.st_ino)
+        return QStringLiteral("输出文件“%1”与输入文件“%2”是同一个文件：转换会毁掉原来的题库，没有转换")
+            .arg(out, in);
+    if (!S_ISREG(output.st_mode))
+        return QStringLiteral("输出文件“%1”不是普通文件，没有转换").arg(out);
+    const QByteArray head = headOf(out, 32);
+    if (isAccessFile(head))
+        return QStringLiteral("输出文件“%1”是一个 Access 数据库：不覆盖它，没有转换").arg(out);
+    if (output.st_size > 0 && !head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return QStringLiteral("输出文件“%1”已存在，但不是 SQLite 题库：不覆盖它，没有转换").arg(out);
+    return {};
+}
 
 int runImportCommand(const QStringList& arguments)
 {
@@ -73,13 +119,37 @@ int runImportCommand(const QStringList& arguments)
 
     if (rest.size() != 2)
         return usage();
+    const QString refusal = refuseImportOutput(rest[0], rest[1]);
+    if (!refusal.isEmpty()) {
+        QTextStream(stderr) << refusal << Qt::endl;
+        return 1;
+    }
     AccessReadOptions read;
     read.readerProgram = QCoreApplication::applicationFilePath();
     read.codePage = codePage;
+    // The bank is made beside OUT under a temporary name and put in its place only once it is
+    // complete and on the disk.
+    const QString temporary = durablefile::temporaryPath(rest[1]);
     try {
-        importAccessBank(rest[0], rest[1], read);
+        importAccessBank(rest[0], temporary, read);
     } catch (const BankError& e) {
+        QFile::remove(temporary);
         QTextStream(stderr) << e.message() << Qt::endl;
+        return 1;
+    }
+    // What the program would show wrongly is refused: an answer that does not fit its question.
+    const QStringList problems = bankbuild::checkAnswers(temporary);
+    if (!problems.isEmpty()) {
+        QFile::remove(temporary);
+        for (const QString& problem : problems)
+            QTextStream(stderr) << rest[0] << QStringLiteral(": ") << problem << Qt::endl;
+        QTextStream(stderr) << QStringLiteral("没有转换：共 %1 处问题").arg(problems.size()) << Qt::endl;
+        return 1;
+    }
+    int errnum = 0;
+    if (!durablefile::commit(temporary, rest[1], &errnum)) {
+        QTextStream(stderr)
+            << QStringLiteral("无法写入转换结果“%1”：%2").arg(rest[1], SystemErrorText(errnum)) << Qt::endl;
         return 1;
     }
     QTextStream(stdout) << QStringLiteral("已转换 %1 → %2").arg(rest[0], rest[1]) << Qt::endl;

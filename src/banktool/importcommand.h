@@ -11,4 +11,9 @@ namespace drivoq {
 /// `arguments` are those after "import"; returns the exit status.
 int runImportCommand(const QStringList& arguments);
 
+/// Why the import may not write OUT, or empty when it may: OUT may be new, empty or an SQLite
+/// bank; it may not be IN itself (whatever path, hard link or symbolic link leads to it), an
+/// Access database, or any other file.
+QString refuseImportOutput(const QString& in, const QString& out);
+
 } // namespace drivoq

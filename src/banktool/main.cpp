@@ -6,7 +6,6 @@
 #include "banktool/exportcommand.h"
 #include "banktool/importcommand.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,11 +18,6 @@
 namespace {
 
 using namespace drivoq;
-
-// SVG pictures are drawn at twice their size so that they stay sharp on high-density screens;
-// the goal size keeps them at their own size on an ordinary one.
-constexpr int kSvgScale = 2;
-constexpr int kMaxPictureSide = 4096;
 
 QTextStream& out()
 {
@@ -44,12 +38,18 @@ bankbuild::EmbeddedPicture loadPicture(const QString& path, QString* error)
 
     QSvgRenderer renderer(path);
     const QSize size = renderer.defaultSize();
-    if (!renderer.isValid() || size.isEmpty() || size.width() > kMaxPictureSide ||
-        size.height() > kMaxPictureSide) {
+    if (!renderer.isValid() || size.isEmpty() || size.width() > bankbuild::kMaxSourceSide ||
+        size.height() > bankbuild::kMaxSourceSide) {
         *error = QStringLiteral("无法读取 SVG 图片“%1”，或它没有合适的大小").arg(path);
         return {};
     }
-    QImage image(size * kSvgScale, QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the size shown (its own, or less to fit the picture areas), with extra detail for
+    // high-density screens.
+    QSize goal = size;
+    if (goal.width() > bankbuild::kPictureAreaPixels.width() ||
+        goal.height() > bankbuild::kPictureAreaPixels.height())
+        goal = goal.scaled(bankbuild::kPictureAreaPixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    QImage image(goal * bankbuild::kPictureDetail, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -57,12 +57,10 @@ bankbuild::EmbeddedPicture loadPicture(const QString& path, QString* error)
         painter.setRenderHint(QPainter::TextAntialiasing);
         renderer.render(&painter);
     }
-    bankbuild::EmbeddedPicture picture;
-    QBuffer buffer(&picture.png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    picture.pixels = image.size();
-    picture.goalPixels = size;
+    QString why;
+    bankbuild::EmbeddedPicture picture = bankbuild::fitPicture(image, goal, &why);
+    if (picture.png.isEmpty())
+        *error = QStringLiteral("SVG 图片“%1”：%2").arg(path, why);
     return picture;
 }
 

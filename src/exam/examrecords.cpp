@@ -1,10 +1,10 @@
 #include "exam/examrecords.h"
 
+#include "common/durablefile.h"
 #include "common/gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -129,21 +129,12 @@ bool WriteExamRecord(const QString& path, const QString& start, const QString& e
         text += "\r\n";
     }
 
-    QSaveFile out(path);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(error, path, out, errno);
-    errno = 0;
-    if (out.write(text) != text.size()) {
-        // A short write is not always flagged as an error; the old log must not be replaced by
-        // a cut one.
-        const int writeErrno = errno;
-        out.cancelWriting();
-        return fail(error, path, out, writeErrno);
+    int errnum = 0;
+    if (!durablefile::replace(path, text, &errnum)) {
+        if (error)
+            *error = QStringLiteral("无法写入考试记录文件“%1”：%2").arg(path, SystemErrorText(errnum));
+        return false;
     }
-    errno = 0;
-    if (!out.commit())
-        return fail(error, path, out, errno);
     return true;
 }
 

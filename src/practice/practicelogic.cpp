@@ -31,12 +31,13 @@ qint16 positionOf(const QString& entry)
 
 } // namespace
 
-PracticeLogic::PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs)
-    : ViewLogic(), m_paths(std::move(paths)), m_bank(std::move(bank)), m_dialogs(dialogs)
+PracticeLogic::PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs, ProgressSaver::Mode saving)
+    : ViewLogic(), m_paths(std::move(paths)), m_bank(std::move(bank)), m_dialogs(dialogs),
+      m_saver(m_paths.settingsPath(), saving)
 {}
 
-PracticeLogic::PracticeLogic(AppPaths paths, DialogPort& dialogs)
-    : PracticeLogic(paths, QuestionBank(paths.bankPath()), dialogs)
+PracticeLogic::PracticeLogic(AppPaths paths, DialogPort& dialogs, ProgressSaver::Mode saving)
+    : PracticeLogic(paths, QuestionBank(paths.bankPath()), dialogs, saving)
 {}
 
 void PracticeLogic::Load()
@@ -53,6 +54,7 @@ void PracticeLogic::Unload()
     m_questions.clear();
     m_currentQuestion.reset();
     m_answers.RemoveAll();
+    FlushProgress();
 }
 
 void PracticeLogic::ResetView()
@@ -415,7 +417,12 @@ void PracticeLogic::SaveProgress()
     trimmed.reserve(m_progress.size());
     for (const QString& entry : std::as_const(m_progress))
         trimmed.append(entry.trimmed());
-    ModulUtil(m_paths.settingsPath()).SetSchedule(trimmed.join(QLatin1Char(',')));
+    m_saver.save(trimmed.join(QLatin1Char(',')));
+}
+
+void PracticeLogic::FlushProgress()
+{
+    m_saver.flush();
 }
 
 void PracticeLogic::setCheckIsRight(bool ticked)

@@ -5,6 +5,7 @@
 #include "bank/records.h"
 #include "common/apppaths.h"
 #include "common/viewlogic.h"
+#include "practice/progresssaver.h"
 
 #include <QColor>
 #include <QList>
@@ -80,10 +81,12 @@ class PracticeLogic : public ViewLogic
     Q_OBJECT
 
 public:
-    /// Questions come from `bank`.
-    PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs);
+    /// Questions come from `bank`; the position is saved as `saving` says.
+    PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs,
+                  ProgressSaver::Mode saving = ProgressSaver::Mode::WriteBehind);
     /// Questions come from the SQLite bank at paths.bankPath().
-    PracticeLogic(AppPaths paths, DialogPort& dialogs);
+    PracticeLogic(AppPaths paths, DialogPort& dialogs,
+                  ProgressSaver::Mode saving = ProgressSaver::Mode::WriteBehind);
 
     const PracticeView& view() const noexcept { return m_view; }
 
@@ -111,7 +114,12 @@ public:
 
     /// Sets questionNo for the chapter whose number is chapterNo; teamId is its team_id text.
     void AskResume(const QString& teamId);
+    /// Puts the position shown into the progress list and has it written to the settings file on
+    /// a worker thread (see ProgressSaver): the caller never waits for the disk.
     void SaveProgress();
+    /// Waits until every position saved so far is in the settings file. Unload() and the
+    /// destructor do this too.
+    void FlushProgress();
 
     /// The user ticked or unticked a switch: store the tick and run the switch's operation.
     void setCheckIsRight(bool ticked);
@@ -152,6 +160,7 @@ private:
     qint16 m_rightCount = 0;
     bool m_clearAnswersOnLoad = false;
     QStringList m_progress;
+    ProgressSaver m_saver;
 };
 
 } // namespace drivoq

@@ -1,10 +1,13 @@
 #include "settings/profile.h"
 
+#include "common/durablefile.h"
 #include "common/gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QMutex>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <optional>
 #include <vector>
@@ -33,6 +36,81 @@ QString trimBlanks(const QString& text)
 bool sameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+/// How the file's text is stored. A file that starts with a byte-order mark keeps that encoding
+/// and its mark; any other file is GBK.
+struct Encoding
+{
+    enum Kind
+    {
+        Gbk,
+        Utf8,
+        Utf16Le,
+        Utf16Be
+    } kind = Gbk;
+
+    QByteArray mark() const
+    {
+        switch (kind) {
+        case Utf8:
+            return QByteArrayLiteral("\xEF\xBB\xBF");
+        case Utf16Le:
+            return QByteArrayLiteral("\xFF\xFE");
+        case Utf16Be:
+            return QByteArrayLiteral("\xFE\xFF");
+        case Gbk:
+            break;
+        }
+        return {};
+    }
+
+    /// Lines are handled as bytes of an ASCII-compatible form: GBK, or UTF-8 for a Unicode file.
+    QString decode(const QByteArray& bytes) const
+    {
+        return kind == Gbk ? gbk::decode(bytes) : QString::fromUtf8(bytes);
+    }
+    QByteArray encode(const QString& text) const { return kind == Gbk ? gbk::encode(text) : text.toUtf8(); }
+};
+
+/// The file's encoding and its text in the working form (see Encoding::decode), mark removed.
+struct FileText
+{
+    Encoding encoding;
+    QByteArray body;
+};
+
+FileText splitEncoding(const QByteArray& bytes)
+{
+    FileText file;
+    for (Encoding::Kind kind : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be}) {
+        const Encoding candidate{kind};
+        if (bytes.startsWith(candidate.mark())) {
+            file.encoding = candidate;
+            file.body = bytes.mid(candidate.mark().size());
+            break;
+        }
+    }
+    if (file.encoding.kind == Encoding::Utf16Le || file.encoding.kind == Encoding::Utf16Be) {
+        QStringDecoder decoder(file.encoding.kind == Encoding::Utf16Le ? QStringDecoder::Utf16LE
+                                                                       : QStringDecoder::Utf16BE,
+                               QStringDecoder::Flag::Stateless);
+        file.body = QString(decoder.decode(file.body)).toUtf8();
+    } else if (file.encoding.kind == Encoding::Gbk) {
+        file.body = bytes;
+    }
+    return file;
+}
+
+QByteArray joinEncoding(const Encoding& encoding, const QByteArray& body)
+{
+    if (encoding.kind == Encoding::Utf16Le || encoding.kind == Encoding::Utf16Be) {
+        QStringEncoder encoder(encoding.kind == Encoding::Utf16Le ? QStringEncoder::Utf16LE
+                                                                  : QStringEncoder::Utf16BE,
+                               QStringEncoder::Flag::Stateless);
+        return encoding.mark() + QByteArray(encoder.encode(QString::fromUtf8(body)));
+    }
+    return encoding.mark() + body;
 }
 
 /// One line of the file: its bytes without the line end, and the line end itself.
@@ -77,10 +155,10 @@ struct ParsedLine
     std::optional<QString> value; ///< the value, blanks removed; none for a line without "="
 };
 
-ParsedLine parseLine(const QByteArray& raw)
+ParsedLine parseLine(const QByteArray& raw, const Encoding& encoding)
 {
     ParsedLine parsed;
-    const QString line = trimBlanks(gbk::decode(raw));
+    const QString line = trimBlanks(encoding.decode(raw));
     if (line.isEmpty())
         return parsed;
     if (line.startsWith(u'[')) {
@@ -110,12 +188,12 @@ struct Location
     qsizetype keyLine = -1;     ///< first line of the key in that section, -1 when none
 };
 
-Location locate(const std::vector<RawLine>& lines, const QString& section, const QString& key,
-                std::vector<ParsedLine>* parsedOut = nullptr)
+Location locate(const std::vector<RawLine>& lines, const Encoding& encoding, const QString& section,
+                const QString& key, std::vector<ParsedLine>* parsedOut = nullptr)
 {
     Location at;
     for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
-        ParsedLine parsed = parseLine(lines[size_t(i)].text);
+        ParsedLine parsed = parseLine(lines[size_t(i)].text, encoding);
         if (at.sectionLine < 0) {
             if (parsed.kind == ParsedLine::Section && sameName(parsed.name, section))
                 at.sectionLine = at.lastLine = i;
@@ -144,16 +222,16 @@ std::optional<QByteArray> readFile(const QString& path)
     return file.readAll();
 }
 
-/// The GBK form of a text meant for one line, or none when it cannot be stored as such.
-std::optional<QByteArray> lineText(const QString& text)
+/// The stored form of a text meant for one line, or none when it cannot be stored as such.
+std::optional<QByteArray> lineText(const QString& text, const Encoding& encoding)
 {
     for (QChar c : text) {
         if (c == u'\r' || c == u'\n' || c == u'\0')
             return std::nullopt;
     }
-    QByteArray bytes = gbk::encode(text);
-    if (gbk::decode(bytes) != text)
-        return std::nullopt; // characters outside GBK would come back as something else
+    QByteArray bytes = encoding.encode(text);
+    if (encoding.decode(bytes) != text)
+        return std::nullopt; // characters outside the encoding would come back as something else
     return bytes;
 }
 
@@ -182,9 +260,10 @@ QString readString(const QString& path, const QString& section, const QString& k
     const std::optional<QByteArray> bytes = readFile(path);
     if (!bytes || bytes->isEmpty())
         return {};
-    const std::vector<RawLine> lines = splitLines(*bytes);
+    const FileText file = splitEncoding(*bytes);
+    const std::vector<RawLine> lines = splitLines(file.body);
     std::vector<ParsedLine> parsed;
-    const Location at = locate(lines, section, key, &parsed);
+    const Location at = locate(lines, file.encoding, trimBlanks(section), trimBlanks(key), &parsed);
     if (at.keyLine < 0)
         return {};
     QString value = parsed[size_t(at.keyLine)].value.value_or(QString());
@@ -194,18 +273,16 @@ QString readString(const QString& path, const QString& section, const QString& k
     return gbk::decode(cutGbk(gbk::encode(value), bufferSize - 1));
 }
 
-bool writeString(const QString& path, const QString& section, const QString& key, const QString& value)
+bool writeString(const QString& path, const QString& givenSection, const QString& givenKey,
+                 const QString& value)
 {
-    const std::optional<QByteArray> sectionBytes = lineText(section);
-    const std::optional<QByteArray> keyBytes = lineText(key);
-    // Leading blanks of the value would be lost on reading anyway.
-    qsizetype skip = 0;
-    while (skip < value.size() && isBlank(value[skip]))
-        ++skip;
-    const std::optional<QByteArray> valueBytes = lineText(value.mid(skip));
-    if (!sectionBytes || !keyBytes || !valueBytes || trimBlanks(section).isEmpty() ||
-        trimBlanks(key).isEmpty() || section.contains(u']') || key.contains(u'='))
-        return false;
+    // Names are matched and written without the blanks around them, as they are read.
+    const QString section = trimBlanks(givenSection);
+    const QString key = trimBlanks(givenKey);
+    // The practice saves its position from a worker thread while a window may change another
+    // value: each write reads, changes and replaces the file as one step, so none is lost.
+    static QMutex oneWriterAtATime;
+    const QMutexLocker lock(&oneWriterAtATime);
 
     const std::optional<QByteArray> old = readFile(path);
     if (!old)
@@ -213,15 +290,29 @@ bool writeString(const QString& path, const QString& section, const QString& key
     const QFileInfo info(path);
     if (info.exists() && (!info.isFile() || !info.isWritable()))
         return false; // a read-only file stays as it is, even in a writable folder
+    const FileText file = splitEncoding(*old);
+    const Encoding& encoding = file.encoding;
+
+    const std::optional<QByteArray> sectionBytes = lineText(section, encoding);
+    const std::optional<QByteArray> keyBytes = lineText(key, encoding);
+    // Leading blanks of the value would be lost on reading anyway.
+    qsizetype skip = 0;
+    while (skip < value.size() && isBlank(value[skip]))
+        ++skip;
+    const std::optional<QByteArray> valueBytes = lineText(value.mid(skip), encoding);
+    // A key line that starts with "[" and holds a "]" would read as a section header.
+    if (!sectionBytes || !keyBytes || !valueBytes || section.isEmpty() || key.isEmpty() ||
+        section.contains(u']') || key.contains(u'=') || key.startsWith(u'['))
+        return false;
 
     static const QByteArray crlf("\r\n");
 
-    std::vector<RawLine> lines = splitLines(*old);
+    std::vector<RawLine> lines = splitLines(file.body);
     std::vector<ParsedLine> parsed;
-    const Location at = locate(lines, section, key, &parsed);
+    const Location at = locate(lines, encoding, section, key, &parsed);
     if (at.keyLine >= 0) {
         // The key keeps its spelling; the rest of its line is the new value.
-        const std::optional<QByteArray> name = lineText(parsed[size_t(at.keyLine)].name);
+        const std::optional<QByteArray> name = lineText(parsed[size_t(at.keyLine)].name, encoding);
         RawLine& line = lines[size_t(at.keyLine)];
         line.text = name.value_or(*keyBytes) + '=' + *valueBytes;
         line.end = crlf;
@@ -239,19 +330,14 @@ bool writeString(const QString& path, const QString& section, const QString& key
         }
     }
 
-    QByteArray out;
-    out.reserve(old->size() + valueBytes->size() + keyBytes->size() + sectionBytes->size() + 8);
+    QByteArray body;
+    body.reserve(file.body.size() + valueBytes->size() + keyBytes->size() + sectionBytes->size() + 8);
     for (const RawLine& line : lines)
-        out += line.text + line.end;
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        body += line.text + line.end;
+    const QByteArray out = joinEncoding(encoding, body);
+    if (info.exists() && out == *old)
+        return true; // nothing changes: no need to touch the disk
+    return durablefile::replace(path, out);
 }
 
 } // namespace drivoq::profile

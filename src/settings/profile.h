@@ -4,8 +4,9 @@
 
 namespace drivoq::profile {
 
-/// Reads one value of an initialisation file (GBK text), with the behaviour of the Win32 profile
-/// reader and an empty default:
+/// Reads one value of an initialisation file, with the behaviour of the Win32 profile reader and an
+/// empty default. The file is GBK text, unless it starts with a byte-order mark (UTF-8, UTF-16 LE
+/// or BE), which then decides its encoding.
 /// - section and key names match without regard to letter case; blanks (tab, line-feed, vertical
 ///   tab, form-feed, carriage return, 0x1A, space) around names and values are ignored; lines may
 ///   end in CR LF, LF or CR;
@@ -22,10 +23,15 @@ QString readString(const QString& path, const QString& section, const QString& k
 /// the file and the section are created when missing; the first line of the key in the first
 /// section of that name gets the new value (the key keeps its spelling); otherwise the key is
 /// added after the section's last non-blank line. Every other line stays byte for byte as it was.
-/// Lines written are "key=value" in GBK with CR LF. The file is replaced atomically.
-/// Returns false, leaving the file as it was, when the file cannot be read or written (read-only
-/// file or folder, missing folder), or when a name or the value cannot be stored as one line of
-/// GBK text (line breaks, characters outside GBK, a key containing "=", a section containing "]").
+/// Lines written are "key=value" with CR LF, in the file's encoding (GBK, or the encoding its
+/// byte-order mark names; the mark is kept). A write that changes nothing leaves the file alone.
+/// Otherwise the file is replaced in one step after the new text is on the disk (see
+/// durablefile::replace); writes from several threads of the program are taken one at a time.
+/// Returns false, leaving the file byte for byte as it was, when the file cannot be read or
+/// written (read-only file or folder, missing folder, full disk, file-size limit), or when a name
+/// or the value cannot be stored as one line of the file's encoding (line breaks, characters
+/// outside GBK in a GBK file, a key containing "=" or starting with "[", a section containing "]"). Blanks
+/// around the names are ignored.
 bool writeString(const QString& path, const QString& section, const QString& key, const QString& value);
 
 } // namespace drivoq::profile

@@ -255,6 +255,67 @@ private slots:
                  qPrintable(text));
         QVERIFY2(text.contains(expected.mid(expected.indexOf(QLatin1Char(' ')) + 1)), qPrintable(text));
     }
+
+    void pictureRules_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("problem"); ///< empty: the build succeeds
+        QTest::addColumn<QSize>("shown");     ///< pixels at 96 dpi the picture is shown at
+        QTest::addRow("phone photo") << QSize(4032, 3024) << QByteArray("JPG") << QString()
+                                     << QSize(140, 105);
+        QTest::addRow("panorama") << QSize(3000, 300) << QByteArray("PNG") << QString() << QSize(161, 16);
+        QTest::addRow("tall") << QSize(200, 600) << QByteArray("PNG") << QString() << QSize(35, 105);
+        QTest::addRow("fits as it is")
+            << QSize(160, 100) << QByteArray("PNG") << QString() << QSize(160, 100);
+        QTest::addRow("too wide to read")
+            << QSize(9000, 4) << QByteArray("PNG") << QStringLiteral("太大") << QSize();
+        QTest::addRow("not a picture")
+            << QSize() << QByteArray() << QStringLiteral("无法读取图片") << QSize();
+    }
+    void pictureRules()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QByteArray, format);
+        QFETCH(QString, problem);
+        QFETCH(QSize, shown);
+        const QString src =
+            makeSources(QStringLiteral("picture-%1").arg(QString::fromLatin1(QTest::currentDataTag())),
+                        kChapterOne, kChapterTwo);
+        const QString picturePath = src + QStringLiteral("/pictures/sign.png");
+        QFile::remove(picturePath);
+        if (size.isValid()) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(Qt::darkBlue);
+            QVERIFY(image.save(picturePath, format.constData()));
+        } else {
+            QFile file(picturePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(2000, 'x'));
+        }
+        const QString out = m_dir.filePath(
+            QStringLiteral("picture-%1.dat").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QList<SourceProblem> problems =
+            writeBank(out, readSources(src).chapters, src, loadBitmapPicture);
+        if (!problem.isEmpty()) {
+            QCOMPARE(problems.size(), 1);
+            const QString text = problems[0].toString();
+            QVERIFY2(text.startsWith(QDir(src).filePath(QStringLiteral("01.txt:19: "))), qPrintable(text));
+            QVERIFY2(text.contains(picturePath) && text.contains(problem), qPrintable(text));
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        QVERIFY(problems.isEmpty());
+        const QList<QuestionRow> rows = QuestionBank(out).questions(QStringLiteral("1"));
+        const auto picture = readFirstPicture(rows[1].image);
+        QVERIFY(picture);
+        // Shown whole in both picture areas (2415 × 1575 and 2415 × 1695 twips), with at most two
+        // pixels of detail for each pixel shown.
+        QCOMPARE(picture->goalTwips, shown * 15);
+        QVERIFY(picture->goalTwips.width() <= 2415 && picture->goalTwips.height() <= 1575);
+        QVERIFY(picture->image.width() <= 2 * shown.width() && picture->image.height() <= 2 * shown.height());
+        QVERIFY(picture->image.width() >= qMin(size.width(), shown.width()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBankBuilder)

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "practicefixture.h"
 #include "testsupport.h"
 
@@ -19,8 +20,10 @@ const QString firstChapter = QStringLiteral("第一章");
 const QColor darkRed(175, 0, 0);
 const QColor black(0, 0, 0);
 
-QString savedSchedule(const ProgramFolder& folder)
+/// The position list in the settings file once the practice has written all it saved.
+QString savedSchedule(const ProgramFolder& folder, PracticeLogic& logic)
 {
+    logic.FlushProgress();
     return drivoq::ModulUtil(folder.paths.settingsPath()).GetSchedule().join(QLatin1Char(','));
 }
 
@@ -91,6 +94,8 @@ private Q_SLOTS:
     void progress_savedOnEveryShownQuestion_othersTrimmed();
     void progress_largeChapterNumber_keptAcrossWindows();
     void idsRepeatedAcrossChapters_keepTheirOwnAnswers();
+    void progress_lastPositionWrittenWhenThePracticeCloses();
+    void progress_fullDiskNeverCutsTheSettingsFile();
     void missingBank_reportedWithoutCrash();
     void unload_emptiesAnswers();
     void viewChanged_oncePerOperation_andBeforeEachBox();
@@ -313,7 +318,7 @@ void TestPracticeLogic::switchingChapter_noKeepsEverything()
     p.logic.SelectChapter(QStringLiteral("c1"), intro);
     p.goTo(4);
     p.logic.AnswerQuestion(2);
-    const QString savedBefore = savedSchedule(p.folder);
+    const QString savedBefore = savedSchedule(p.folder, p.logic);
     const drivoq::PracticeView before = p.view();
 
     p.dialogs.answerNext(false);
@@ -325,7 +330,7 @@ void TestPracticeLogic::switchingChapter_noKeepsEverything()
     QCOMPARE(p.view().label1, before.label1);
     QCOMPARE(p.view().textContent, before.textContent);
     QVERIFY(p.view().options[2].selected);
-    QCOMPARE(savedSchedule(p.folder), savedBefore);
+    QCOMPARE(savedSchedule(p.folder, p.logic), savedBefore);
 
     // The root asks too, and No keeps the chapter.
     p.dialogs.answerNext(false);
@@ -346,14 +351,14 @@ void TestPracticeLogic::startOver_clearsEveryChaptersAnswers_andSavesOne()
     p.logic.AnswerQuestion(1);
     p.logic.NextQuestion();
     QCOMPARE(p.view().labelNumQuest, QStringLiteral("完成3道"));
-    QCOMPARE(savedSchedule(p.folder), QStringLiteral("4,2,1,1"));
+    QCOMPARE(savedSchedule(p.folder, p.logic), QStringLiteral("4,2,1,1"));
 
     p.logic.RestartChapter();
     QCOMPARE(p.logic.answers().Count(), 0);
     QCOMPARE(p.logic.questionNo(), qint16(1));
     QCOMPARE(p.view().label1, QStringLiteral("第 1 题/共 5 题"));
     QCOMPARE(p.view().labelNumQuest, QStringLiteral("完成0道"));
-    QCOMPARE(savedSchedule(p.folder), QStringLiteral("1,2,1,1"));
+    QCOMPARE(savedSchedule(p.folder, p.logic), QStringLiteral("1,2,1,1"));
 
     // The chapter left earlier has no answers any more either.
     p.logic.SelectChapter(QStringLiteral("c2"), firstChapter); // position 2: resume asked, Yes
@@ -403,7 +408,7 @@ void TestPracticeLogic::rootClick_withoutChapter_loadsNothing()
     QCOMPARE(p.view().chosenNodeKey, QStringLiteral("root"));
     QCOMPARE(p.view().labelNumQuest, QStringLiteral("完成0道"));
     QVERIFY(!p.view().options[0].visible);
-    QCOMPARE(savedSchedule(p.folder), QStringLiteral("1,1,1,1"));
+    QCOMPARE(savedSchedule(p.folder, p.logic), QStringLiteral("1,1,1,1"));
 }
 
 void TestPracticeLogic::rootClick_afterChapter_showsItAgainWithStartDisabled()
@@ -487,21 +492,21 @@ void TestPracticeLogic::resume()
     }
     QCOMPARE(int(logic.questionNo()), shown);
     QVERIFY(logic.view().label1.startsWith(QStringLiteral("第 %1 题").arg(shown)));
-    QCOMPARE(savedSchedule(folder), saved);
+    QCOMPARE(savedSchedule(folder, logic), saved);
 }
 
 void TestPracticeLogic::progress_savedOnEveryShownQuestion_othersTrimmed()
 {
     Practice p(QStringLiteral(" 1 ,1, 7 ,1"));
     p.logic.SelectChapter(QStringLiteral("c2"), firstChapter);
-    QCOMPARE(savedSchedule(p.folder), QStringLiteral("1,1,7,1"));
+    QCOMPARE(savedSchedule(p.folder, p.logic), QStringLiteral("1,1,7,1"));
     p.logic.NextQuestion();
     p.logic.NextQuestion();
-    QCOMPARE(savedSchedule(p.folder), QStringLiteral("1,3,7,1"));
+    QCOMPARE(savedSchedule(p.folder, p.logic), QStringLiteral("1,3,7,1"));
     p.logic.PrevQuestion();
-    QCOMPARE(savedSchedule(p.folder), QStringLiteral("1,2,7,1"));
+    QCOMPARE(savedSchedule(p.folder, p.logic), QStringLiteral("1,2,7,1"));
     p.logic.Unload();
-    QCOMPARE(savedSchedule(p.folder), QStringLiteral("1,2,7,1"));
+    QCOMPARE(savedSchedule(p.folder, p.logic), QStringLiteral("1,2,7,1"));
 }
 
 void TestPracticeLogic::progress_largeChapterNumber_keptAcrossWindows()
@@ -602,6 +607,43 @@ void TestPracticeLogic::unload_emptiesAnswers()
     QCOMPARE(p.logic.answers().Count(), 0);
     QVERIFY(!p.logic.currentQuestion());
     QCOMPARE(p.logic.questions().Count(), 0);
+}
+
+void TestPracticeLogic::progress_lastPositionWrittenWhenThePracticeCloses()
+{
+    ProgramFolder folder;
+    {
+        ScriptedDialogs dialogs;
+        PracticeLogic logic(folder.paths, dialogs);
+        logic.Load();
+        logic.SelectChapter(QStringLiteral("c2"), firstChapter);
+        for (int i = 0; i < 3; ++i)
+            logic.NextQuestion();
+    }
+    QCOMPARE(drivoq::ModulUtil(folder.paths.settingsPath()).GetSchedule().join(QLatin1Char(',')),
+             QStringLiteral("1,4,1,1"));
+}
+
+void TestPracticeLogic::progress_fullDiskNeverCutsTheSettingsFile()
+{
+    Practice p;
+    QFile file(p.folder.paths.settingsPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        const testsupport::FileSizeLimit full(0);
+        QVERIFY(full.ok());
+        p.logic.SelectChapter(QStringLiteral("c2"), firstChapter);
+        p.logic.NextQuestion();
+        p.logic.FlushProgress();
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    // The position kept in memory is written with the next save that succeeds.
+    p.logic.NextQuestion();
+    QCOMPARE(savedSchedule(p.folder, p.logic), QStringLiteral("1,3,1,1"));
 }
 
 void TestPracticeLogic::viewChanged_oncePerOperation_andBeforeEachBox()

@@ -1,12 +1,22 @@
 #include "settings/profile.h"
 
 #include "common/gbk.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <csignal>
+#include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace profile = drivoq::profile;
@@ -35,6 +45,25 @@ QByteArray readBytes(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
+
+QByteArray encoded(const QString& text, const QString& encoding)
+{
+    if (encoding == u8("gbk"))
+        return drivoq::gbk::encode(text);
+    if (encoding == u8("utf-8"))
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QStringEncoder encoder(encoding == u8("utf-16le") ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+    return (encoding == u8("utf-16le") ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) +
+           QByteArray(encoder.encode(text));
+}
+
+/// The settings file as shipped, with Chinese text: long enough that a cut copy shows.
+const char* const kShippedSettings =
+    "[SYSTEM]\r\n"
+    "ExamShow=考试须知#一、本次考试共100题#二、时间45分钟#三、满分100分，90分合格\r\n"
+    "ShowDialog=True\r\n"
+    "QuestionNum=10,10,10,10,10,10,10,10,10,10\r\n"
+    "Schedule=1,1,1,1,1,1,1,1,1,1\r\n";
 
 } // namespace
 
@@ -241,6 +270,137 @@ private slots:
         const QByteArray before = readBytes(path);
         QVERIFY(!profile::writeString(path, u8("SYSTEM"), u8("k"), u8("v")));
         QCOMPARE(readBytes(path), before);
+    }
+
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addRow("nothing fits") << 0;
+        QTest::addRow("a few bytes fit") << 40;
+        QTest::addRow("all but the last bytes fit") << int(gbk(kShippedSettings).size());
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(int, limit);
+        const QTemporaryDir folder;
+        const QString iniPath = folder.filePath(u8("vedo.ini"));
+        const QByteArray before = gbk(kShippedSettings);
+        QVERIFY(writeBytes(iniPath, before));
+        bool written = true;
+        {
+            const testsupport::FileSizeLimit full{rlim_t(limit)};
+            QVERIFY(full.ok());
+            written =
+                profile::writeString(iniPath, u8("SYSTEM"), u8("Schedule"), u8("12,1,1,37,1,1,1,1,1,1"));
+        }
+        QVERIFY(!written);
+        QCOMPARE(readBytes(iniPath), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u8("vedo.ini")});
+        // Once there is room again, the write goes through.
+        QVERIFY(profile::writeString(iniPath, u8("SYSTEM"), u8("Schedule"), u8("12,1,1,37,1,1,1,1,1,1")));
+        QCOMPARE(profile::readString(iniPath, u8("SYSTEM"), u8("ExamShow"), 255).size(),
+                 u8("考试须知#一、本次考试共100题#二、时间45分钟#三、满分100分，90分合格").size());
+    }
+
+    void writerKilledMidwayLeavesNothingBehind()
+    {
+        const QTemporaryDir folder;
+        const QString iniPath = folder.filePath(u8("vedo.ini"));
+        const QByteArray before = gbk(kShippedSettings);
+        QVERIFY(writeBytes(iniPath, before));
+        for (int round = 0; round < 3; ++round) {
+            const pid_t child = fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                // The system stops this process (SIGXFSZ) in the middle of writing the new file.
+                rlimit tight{};
+                getrlimit(RLIMIT_FSIZE, &tight);
+                tight.rlim_cur = 50;
+                setrlimit(RLIMIT_FSIZE, &tight);
+                std::signal(SIGXFSZ, SIG_DFL);
+                const bool ok =
+                    profile::writeString(iniPath, u8("SYSTEM"), u8("Schedule"), u8("9,9,9,9,9,9,9,9,9,9"));
+                _exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY(WIFSIGNALED(status));
+            QCOMPARE(WTERMSIG(status), SIGXFSZ);
+            QCOMPARE(readBytes(iniPath), before);
+        }
+        QVERIFY(profile::writeString(iniPath, u8("SYSTEM"), u8("Schedule"), u8("2,1,1,1,1,1,1,1,1,1")));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u8("vedo.ini")});
+    }
+
+    void byteOrderMarkDecidesTheEncoding_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addRow("UTF-8 with a mark") << u8("utf-8");
+        QTest::addRow("UTF-16 little-endian") << u8("utf-16le");
+        QTest::addRow("UTF-16 big-endian") << u8("utf-16be");
+        QTest::addRow("GBK without a mark") << u8("gbk");
+    }
+    void byteOrderMarkDecidesTheEncoding()
+    {
+        QFETCH(QString, encoding);
+        const QString before = u8("[SYSTEM]\r\nExamShow=第一行#第二行\r\nSchedule=3,1\r\n[其他]\r\nk=v\r\n");
+        QVERIFY(writeBytes(iniPath(), encoded(before, encoding)));
+
+        QCOMPARE(profile::readString(iniPath(), u8("SYSTEM"), u8("ExamShow"), 255), u8("第一行#第二行"));
+        QVERIFY(profile::writeString(iniPath(), u8("SYSTEM"), u8("Schedule"), u8("5,1")));
+        QVERIFY(profile::writeString(iniPath(), u8("system"), u8("QuestionNum"), u8("中")));
+        const QString after =
+            u8("[SYSTEM]\r\nExamShow=第一行#第二行\r\nSchedule=5,1\r\nQuestionNum=中\r\n[其他]\r\nk=v\r\n");
+        QCOMPARE(readBytes(iniPath()), encoded(after, encoding));
+        QCOMPARE(profile::readString(iniPath(), u8("其他"), u8("k"), 255), u8("v"));
+    }
+
+    void sameValueLeavesTheFileAlone()
+    {
+        QVERIFY(writeBytes(iniPath(), gbk(kShippedSettings)));
+        struct stat before
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(iniPath()).constData(), &before), 0);
+        QVERIFY(profile::writeString(iniPath(), u8("SYSTEM"), u8("schedule"), u8(" 1,1,1,1,1,1,1,1,1,1")));
+        struct stat after
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(iniPath()).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+
+    void writeThroughALinkKeepsTheLink()
+    {
+        const QString real = m_dir.filePath(u8("real.ini"));
+        QVERIFY(writeBytes(real, "[SYSTEM]\r\nk=1\r\n"));
+        QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+        const QFile::Permissions permissions = QFile::permissions(real);
+        QVERIFY(QFile::link(real, iniPath()));
+        QVERIFY(profile::writeString(iniPath(), u8("SYSTEM"), u8("k"), u8("2")));
+        QVERIFY(QFileInfo(iniPath()).isSymLink());
+        QCOMPARE(readBytes(real), QByteArray("[SYSTEM]\r\nk=2\r\n"));
+        QCOMPARE(QFile::permissions(real), permissions);
+        QFile::remove(real);
+    }
+
+    void writesFromTwoThreadsAreNotLost()
+    {
+        QVERIFY(writeBytes(iniPath(), "[SYSTEM]\r\n"));
+        auto writer = [this](const QString& key) {
+            return QThread::create([this, key] {
+                for (int i = 1; i <= 60; ++i)
+                    profile::writeString(iniPath(), u8("SYSTEM"), key, QString::number(i));
+            });
+        };
+        std::unique_ptr<QThread> a(writer(u8("Schedule")));
+        std::unique_ptr<QThread> b(writer(u8("QuestionNum")));
+        a->start();
+        b->start();
+        QVERIFY(a->wait(60000));
+        QVERIFY(b->wait(60000));
+        QCOMPARE(profile::readString(iniPath(), u8("SYSTEM"), u8("Schedule"), 255), u8("60"));
+        QCOMPARE(profile::readString(iniPath(), u8("SYSTEM"), u8("QuestionNum"), 255), u8("60"));
     }
 };
 

@@ -1,0 +1,154 @@
+#include "jet3writer.h"
+#include "testbank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// A small Access bank: one chapter, a yes/no and a choice question with the given answers.
+QList<jet3::Table> accessBank(const QString& yesNoAnswer = QStringLiteral("R"),
+                              const QString& choiceAnswer = QStringLiteral("2"))
+{
+    jet3::Table team = jet3::teamTable();
+    team.rows.append({QStringLiteral("1"), QStringLiteral("绪论")});
+    jet3::Table question = jet3::questionTable();
+    question.rows.append({1, QStringLiteral("判断题"), true, yesNoAnswer, testsupport::noPictureRtf(),
+                          QStringLiteral("1"), QVariant(), QVariant()});
+    question.rows.append({2, QStringLiteral("选择题\r1、甲\r2、乙\r3、丙"), false, choiceAnswer,
+                          testsupport::noPictureRtf(), QStringLiteral("1"), QVariant(), QVariant()});
+    return {team, question};
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString errors;
+};
+
+Run importBank(const QString& in, const QString& out)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(DRIVOQ_BANK_TOOL), {QStringLiteral("import"), in, out});
+    tool.waitForFinished(60000);
+    return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+} // namespace
+
+class TestImportCommand : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path()));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("sub"))));
+        jet3::writeFile(path(QStringLiteral("master.mdb")), accessBank());
+    }
+
+    void neverWritesOverAnAccessFile_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("setup");
+        QTest::addRow("the input itself") << QStringLiteral("master.mdb") << QString();
+        QTest::addRow("the input by another path") << QStringLiteral("sub/../master.mdb") << QString();
+        QTest::addRow("a hard link to the input") << QStringLiteral("hard.mdb") << QStringLiteral("hard");
+        QTest::addRow("a symbolic link to the input") << QStringLiteral("soft.mdb") << QStringLiteral("soft");
+        QTest::addRow("another Access bank") << QStringLiteral("other.mdb") << QStringLiteral("other");
+        QTest::addRow("some other file") << QStringLiteral("notes.txt") << QStringLiteral("text");
+    }
+    void neverWritesOverAnAccessFile()
+    {
+        QFETCH(QString, out);
+        QFETCH(QString, setup);
+        const QString master = path(QStringLiteral("master.mdb"));
+        if (setup == QLatin1String("hard"))
+            QCOMPARE(::link(QFile::encodeName(master).constData(), QFile::encodeName(path(out)).constData()),
+                     0);
+        if (setup == QLatin1String("soft"))
+            QVERIFY(QFile::link(master, path(out)));
+        if (setup == QLatin1String("other"))
+            jet3::writeFile(path(out), accessBank(QStringLiteral("W")));
+        if (setup == QLatin1String("text")) {
+            QFile notes(path(out));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            notes.write("学员名单\n");
+        }
+        const QByteArray masterBefore = readBytes(master);
+        const QByteArray outBefore = readBytes(path(out));
+
+        const Run run = importBank(master, path(out));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.contains(path(out)), qPrintable(run.errors));
+        QCOMPARE(readBytes(master), masterBefore);
+        QCOMPARE(readBytes(path(out)), outBefore);
+    }
+
+    void writesANewBankOrReplacesAnOldOne()
+    {
+        const QString master = path(QStringLiteral("master.mdb"));
+        const QString out = path(QStringLiteral("data.dat"));
+        Run run = importBank(master, out);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY(readBytes(out).startsWith("SQLite format 3"));
+        // Again over the bank just made, through a symbolic link that stays a link.
+        const QString link = path(QStringLiteral("sub/current.dat"));
+        QVERIFY(QFile::link(out, link));
+        run = importBank(master, link);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(readBytes(out).startsWith("SQLite format 3"));
+        const QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(left, (QStringList{QStringLiteral("data.dat"), QStringLiteral("master.mdb")}));
+    }
+
+    void answerThatDoesNotFitItsTypeIsRefused_data()
+    {
+        QTest::addColumn<QString>("yesNo");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("named");
+        QTest::addRow("choice answer on a yes/no question")
+            << QStringLiteral("1") << QStringLiteral("2") << QStringLiteral("第 1 行（question_id 1）");
+        QTest::addRow("yes/no answer on a choice question")
+            << QStringLiteral("R") << QStringLiteral("W") << QStringLiteral("第 2 行（question_id 2）");
+        QTest::addRow("no such option")
+            << QStringLiteral("R") << QStringLiteral("4") << QStringLiteral("第 2 行（question_id 2）");
+    }
+    void answerThatDoesNotFitItsTypeIsRefused()
+    {
+        QFETCH(QString, yesNo);
+        QFETCH(QString, choice);
+        QFETCH(QString, named);
+        const QString in = path(QStringLiteral("bad.mdb"));
+        jet3::writeFile(in, accessBank(yesNo, choice));
+        const QString out = path(QStringLiteral("data.dat"));
+        const Run run = importBank(in, out);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.contains(QStringLiteral("tab_question ") + named), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(in), qPrintable(run.errors));
+        QVERIFY(!QFile::exists(out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportCommand)
+#include "test_importcommand.moc"
