@@ -305,6 +305,8 @@ void ExamLogic::FinishExam()
     if (!WriteExamRecord(m_recordLogPath, m_startTime, m_endTime, qint16(m_score), &error))
         m_dialogs.inform(error);
     publish();
+    if (finished)
+        finished();
 }
 
 void ExamLogic::CloseExam()

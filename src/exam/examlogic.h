@@ -79,6 +79,9 @@ public:
     /// Called whenever the view has changed, before any message box is shown and after every
     /// operation, so the window is up to date even while a modal box runs the event loop.
     std::function<void()> viewChanged;
+    /// Called once when the exam has been finished (ended or timed out) and its record written,
+    /// while the paper and the answers are still there.
+    std::function<void()> finished;
 
     /// The opening of the window: two changes, nothing answered, the quota list kept, view cleared.
     void OpenExam(const QStringList& quotaList);

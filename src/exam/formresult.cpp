@@ -6,6 +6,7 @@
 #include "controls/xpcmdbutton.h"
 #include "exam/examrecords.h"
 #include "exam/examwidgets.h"
+#include "learning/formscoretrend.h"
 
 #include <QListWidget>
 
@@ -48,6 +49,10 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     cmd_exit = button(QStringLiteral("cmd_exit"), QStringLiteral("退 出"), 4140);
     connect(cmd_delete, &xpcmdbutton::Click, this, &FormResult::clearRecords);
     connect(cmd_exit, &xpcmdbutton::Click, this, &QDialog::accept);
+    // Beside the two buttons of the list: the trend of the latest scores.
+    cmd_trend = button(QStringLiteral("cmd_trend"), QStringLiteral("成绩走势"), 5820);
+    cmd_trend->setAccessibleName(QStringLiteral("成绩走势"));
+    connect(cmd_trend, &xpcmdbutton::Click, this, &FormResult::showTrend);
 }
 
 FormResult::~FormResult() = default;
@@ -58,6 +63,13 @@ void FormResult::clearRecords()
         return;
     ListResult->clear();
     ClearExamRecords(AppPaths::recordLogPath());
+}
+
+void FormResult::showTrend()
+{
+    learning::FormScoreTrend trend(
+        std::make_unique<learning::ScoreTrendLogic>(ReadExamRecords(AppPaths::recordLogPath())), this);
+    trend.exec();
 }
 
 void FormResult::showEvent(QShowEvent* event)

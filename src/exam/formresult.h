@@ -29,6 +29,7 @@ public:
     QListWidget* ListResult = nullptr;
     xpcmdbutton* cmd_delete = nullptr;
     xpcmdbutton* cmd_exit = nullptr;
+    xpcmdbutton* cmd_trend = nullptr; ///< "成绩走势": the chart of the latest scores
 
     void done(int result) override;
 
@@ -40,6 +41,7 @@ protected:
 
 private:
     void clearRecords();
+    void showTrend();
 
     AppPaths m_paths;
     std::unique_ptr<DialogPort> m_ownDialogs;
