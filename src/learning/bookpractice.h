@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/questionbank.h"
 #include "learning/explanations.h"
 #include "learning/wrongbook.h"
 #include "practice/practicelogic.h"

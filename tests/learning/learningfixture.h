@@ -2,6 +2,7 @@
 
 #include "testbank.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,7 +51,8 @@ inline void writeBank(const QString& path, const QList<testsupport::TestChapter>
             q.prepare(QStringLiteral("insert into tab_team values (?, ?)"));
             q.addBindValue(c.teamId);
             q.addBindValue(c.teamName);
-            exec(QString());
+            if (!q.exec())
+                throw std::runtime_error(q.lastError().text().toStdString());
         }
         for (const Row& r : rows) {
             q.prepare(withExplanations ? QStringLiteral("insert into tab_question values (?, ?, ?, ?, ?, ?, ?, ?)")

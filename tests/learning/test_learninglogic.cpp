@@ -9,6 +9,7 @@
 #include "learning/userdata.h"
 #include "practice/practicelogic.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
