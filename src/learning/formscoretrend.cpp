@@ -40,8 +40,8 @@ QRectF ScoreChart::plotArea() const
 QPointF ScoreChart::pointOf(int index) const
 {
     const QRectF area = plotArea();
-    const int slots = qMax(trendLength, int(m_scores.size()));
-    const qreal step = area.width() / qMax(1, slots - 1);
+    const int places = qMax(trendLength, int(m_scores.size()));
+    const qreal step = area.width() / qMax(1, places - 1);
     const qreal y = area.bottom() - area.height() * m_scores.value(index) / 100.0;
     return QPointF(area.left() + step * index, y);
 }
