@@ -99,6 +99,48 @@ void BM_OpenBookFirstQuestion(benchmark::State& state)
 }
 BENCHMARK(BM_OpenBookFirstQuestion)->Unit(benchmark::kMillisecond);
 
+// The parts of the opening, to see where its time goes.
+void BM_PartBankChapter(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drivoq::QuestionBank(folder().bank).questions(QStringLiteral("1")).size());
+}
+BENCHMARK(BM_PartBankChapter)->Unit(benchmark::kMillisecond);
+
+void BM_PartBookTallies(benchmark::State& state)
+{
+    for (auto _ : state) {
+        drivoq::learning::WrongBook book(folder().book);
+        benchmark::DoNotOptimize(book.tallies(folder().key).size());
+        benchmark::DoNotOptimize(book.bankKey(drivoq::QuestionBank(folder().bank)).size());
+    }
+}
+BENCHMARK(BM_PartBookTallies)->Unit(benchmark::kMillisecond);
+
+void BM_PartOpenBook(benchmark::State& state)
+{
+    for (auto _ : state) {
+        drivoq::learning::WrongBook book(folder().book);
+        benchmark::DoNotOptimize(book.isOpen());
+    }
+}
+BENCHMARK(BM_PartOpenBook)->Unit(benchmark::kMillisecond);
+
+void BM_PartBankChapters(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drivoq::QuestionBank(folder().bank).chapters().size());
+}
+BENCHMARK(BM_PartBankChapters)->Unit(benchmark::kMillisecond);
+
+void BM_PartEntriesOfChapter(benchmark::State& state)
+{
+    drivoq::learning::WrongBook book(folder().book);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(book.entries(folder().key, QStringLiteral("1")).size());
+}
+BENCHMARK(BM_PartEntriesOfChapter)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

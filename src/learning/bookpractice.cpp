@@ -82,7 +82,8 @@ void BookPracticeLogic::SelectChapter(const QString& teamId)
         m_questions.clear();
         m_dialogs.inform(error.message());
     }
-    m_explanations = chapterExplanations(m_bankPath, teamId);
+    m_explanations.clear();
+    m_explanationsLoaded = false;
     showQuestion();
 }
 
@@ -150,7 +151,12 @@ void BookPracticeLogic::explain()
 {
     BookPracticeView& v = m_view;
     const bool answered = m_current && !m_current->myAnswer.isEmpty();
-    const Explanation e = m_current ? m_explanations.value(m_current->id) : Explanation{};
+    // The chapter's explanations are read the first time one may be shown.
+    if (answered && v.checkDisplayResultTicked && !m_explanationsLoaded) {
+        m_explanations = chapterExplanations(m_bankPath, v.chosenTeamId);
+        m_explanationsLoaded = true;
+    }
+    const Explanation e = answered ? m_explanations.value(m_current->id) : Explanation{};
     v.explanationVisible = answered && v.checkDisplayResultTicked && !e.isEmpty();
     v.explainText = v.explanationVisible ? explanationText(e.explain) : QString();
     v.lawText = v.explanationVisible ? explanationText(e.law) : QString();

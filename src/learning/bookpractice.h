@@ -106,6 +106,7 @@ private:
     int m_index = 0;
     QSet<qint16> m_counted; ///< questions of the chosen chapter already counted this session
     QHash<qint16, Explanation> m_explanations;
+    bool m_explanationsLoaded = false;
 };
 
 } // namespace learning

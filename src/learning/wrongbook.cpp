@@ -85,7 +85,17 @@ WrongBook::WrongBook(QString path) : m_path(std::move(path))
               "question_id integer not null, right_streak integer not null default 0, "
               "primary key (bank, team_id, question_id)) without rowid") ||
         !exec("create table if not exists bank_file (path text primary key, size integer not null, "
-              "modified integer not null, bank text not null)")) {
+              "modified integer not null, bank text not null)") ||
+        // Questions per chapter, kept by triggers in the same transaction as the book itself, so
+        // the window lists the chapters without counting the whole book.
+        !exec("create table if not exists chapter_count (bank text not null, team_id text not null, "
+              "n integer not null, primary key (bank, team_id)) without rowid") ||
+        !exec("create trigger if not exists book_in after insert on book begin "
+              "insert or ignore into chapter_count values (new.bank, new.team_id, 0); "
+              "update chapter_count set n = n + 1 where bank = new.bank and team_id = new.team_id; end") ||
+        !exec("create trigger if not exists book_out after delete on book begin "
+              "update chapter_count set n = n - 1 where bank = old.bank and team_id = old.team_id; "
+              "delete from chapter_count where bank = old.bank and team_id = old.team_id and n <= 0; end")) {
         sqlite3_close(m_db);
         m_db = nullptr;
     }
@@ -265,7 +275,7 @@ QList<BookEntry> WrongBook::entries(const QString& bank, const QString& teamId) 
 QList<ChapterTally> WrongBook::tallies(const QString& bank) const
 {
     QList<ChapterTally> result;
-    Statement all(m_db, "select team_id, count(*) from book where bank = ? group by team_id");
+    Statement all(m_db, "select team_id, n from chapter_count where bank = ?");
     if (!all.ok())
         return result;
     all.bind(1, bank);
@@ -278,7 +288,7 @@ QList<ChapterTally> WrongBook::tallies(const QString& bank) const
 
 int WrongBook::count(const QString& bank) const
 {
-    Statement all(m_db, "select count(*) from book where bank = ?");
+    Statement all(m_db, "select coalesce(sum(n), 0) from chapter_count where bank = ?");
     if (!all.ok())
         return 0;
     all.bind(1, bank);

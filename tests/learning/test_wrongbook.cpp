@@ -211,6 +211,11 @@ private slots:
         WrongBook book(bookPath());
         QVERIFY(book.isOpen());
         const int count = book.count(bankA);
+        // The chapter counts agree with the book itself.
+        int counted = 0;
+        for (const ChapterTally& tally : book.tallies(bankA))
+            counted += tally.count;
+        QCOMPARE(counted, int(book.entries(bankA).size()));
         // Whole batches only: every reported batch is there, and a batch cut short is not.
         QCOMPARE(count % batchSize, 0);
         QVERIFY2(count >= (committed + 1) * batchSize, qPrintable(QString::number(count)));
