@@ -2,10 +2,10 @@
 // "错题练习" window does: the book is opened, the bank recognised, the chapters counted, the first
 // chapter's book questions read from the bank and the first one shown. The baseline reads the same
 // 10,000 book rows with the sqlite3 C API alone.
+#include "bank/questionbank.h"
 #include "common/dialogport.h"
 #include "learning/bookpractice.h"
 #include "learning/wrongbook.h"
-#include "bank/questionbank.h"
 
 #include "benchbank.h"
 #include "timesreporter.h"
@@ -69,8 +69,8 @@ void BM_Sqlite3BookRows(benchmark::State& state)
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "select team_id, question_id, right_streak from book where bank = ?", -1, &stmt,
-                           nullptr);
+        sqlite3_prepare_v2(db, "select team_id, question_id, right_streak from book where bank = ?", -1,
+                           &stmt, nullptr);
         sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
         qint64 sum = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -155,11 +155,12 @@ int main(int argc, char** argv)
     const auto [baseline, baselineCpu] = reporter.timeOf("BM_Sqlite3BookRows");
     const auto [open, openCpu] = reporter.timeOf("BM_OpenBookFirstQuestion");
     if (baseline > 0 && open > 0)
-        std::printf("\nbook of %d entries, wall time: open and show %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
-                    "\n                     CPU time:  open and show %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
-                    " (goal <= 2)\n",
-                    chapters * perChapter, open, baseline, open / baseline, openCpu, baselineCpu,
-                    openCpu / baselineCpu);
+        std::printf(
+            "\nbook of %d entries, wall time: open and show %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
+            "\n                     CPU time:  open and show %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
+            " (goal <= 2)\n",
+            chapters * perChapter, open, baseline, open / baseline, openCpu, baselineCpu,
+            openCpu / baselineCpu);
     benchmark::Shutdown();
     return 0;
 }

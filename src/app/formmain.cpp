@@ -1,18 +1,15 @@
 #include "app/formmain.h"
 
 #include "about/frmabout.h"
-#include "ui/appsetup.h"
-#include "ui/framebar.h"
 #include "app/mainstartup.h"
-#include "ui/picturebox.h"
+#include "bank/questionbank.h"
 #include "common/apptext.h"
 #include "common/dialogport.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "exam/formexam.h"
 #include "exam/examlogic.h"
+#include "exam/formexam.h"
 #include "exam/formresult.h"
-#include "bank/questionbank.h"
 #include "learning/bookpractice.h"
 #include "learning/bookrecorder.h"
 #include "learning/examoutcome.h"
@@ -23,6 +20,9 @@
 #include "learning/userdata.h"
 #include "practice/formtran.h"
 #include "settings/dialogsetup.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
+#include "ui/picturebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -277,7 +277,8 @@ void FormMain::showExamResult(learning::ExamOutcome outcome)
     } catch (const BankError&) {
         // Without the bank the chapters stay unknown: no book entries and no explanations.
     }
-    learning::BookRecorder(learning::wrongBookPath(m_paths), m_paths.bankPath()).noteWrong(outcome.wrongQuestions());
+    learning::BookRecorder(learning::wrongBookPath(m_paths), m_paths.bankPath())
+        .noteWrong(outcome.wrongQuestions());
 
     bool review = false;
     {
@@ -302,7 +303,8 @@ void FormMain::openWrongBook()
     if (!logic.Load())
         return;
     if (logic.bookCount() == 0) {
-        m_dialogs.inform(QStringLiteral("错题本里还没有题目。\r\n章节练习和全真考场中答错的题会自动记入错题本。"));
+        m_dialogs.inform(
+            QStringLiteral("错题本里还没有题目。\r\n章节练习和全真考场中答错的题会自动记入错题本。"));
         return;
     }
     learning::FormWrongBook window(logic, this);
@@ -320,7 +322,8 @@ void FormMain::openHelp()
         return;
     QWidget* owner = QApplication::activeWindow();
     // A window may name its own topic; the others open the default one.
-    m_helpOpener(owner ? owner : this, m_helpFile, owner ? owner->property("helpTopic").toString() : QString());
+    m_helpOpener(owner ? owner : this, m_helpFile,
+                 owner ? owner->property("helpTopic").toString() : QString());
 }
 
 void FormMain::exitProgram()

@@ -1,12 +1,12 @@
 #include "exam/formresult.h"
 
-#include "ui/framebar.h"
-#include "ui/messageboxport.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/examrecords.h"
 #include "exam/examwidgets.h"
 #include "learning/formscoretrend.h"
+#include "ui/framebar.h"
+#include "ui/messageboxport.h"
 
 #include <QListWidget>
 

@@ -48,7 +48,7 @@ void BookPracticeLogic::listChapters()
     for (const ChapterRow& chapter : std::as_const(m_bankChapters)) {
         const int n = counts.value(chapter.teamId);
         if (n > 0)
-            m_view.chapters.append({chapter.teamId, chapter.teamName + QStringLiteral("（%1）").arg(n), n});
+            m_view.chapters.append({chapter.teamId, QStringLiteral("（%1）").arg(n) + chapter.teamName, n});
     }
     m_view.totalText = QStringLiteral("错题本共 %1 题").arg(m_bookCount);
     m_view.clearEnabled = m_bookCount > 0;

@@ -21,7 +21,7 @@ namespace learning {
 struct BookChapterItem
 {
     QString teamId;
-    QString text; ///< "第一章 …（3）"
+    QString text; ///< "（3）第一章 …": the count first, so a narrow list still shows it
     int count = 0;
 };
 

@@ -58,8 +58,9 @@ void ExamReviewLogic::show()
     const QuestionList& question = *q.question;
 
     v.emptyText.clear();
-    v.positionText = m_wholePaper ? QStringLiteral("第 %1 题/共 %2 题").arg(q.number).arg(m_outcome.questions.size())
-                                  : QStringLiteral("错题 %1/%2").arg(m_position + 1).arg(m_scope.size());
+    v.positionText = m_wholePaper
+                         ? QStringLiteral("第 %1 题/共 %2 题").arg(q.number).arg(m_outcome.questions.size())
+                         : QStringLiteral("错题 %1/%2").arg(m_position + 1).arg(m_scope.size());
     v.questionText = QString::number(q.number) + QStringLiteral("、") + shownContent(question.content);
     v.pictureVisible = hasPicture(question.image);
     v.pictureRtf = v.pictureVisible ? question.image : QString();
@@ -79,7 +80,9 @@ void ExamReviewLogic::show()
 
     v.answeredRight = q.right();
     v.yourAnswerText = QStringLiteral("你的答案：") + answerName(question.questionType, question.myAnswer) +
-                       (q.right() ? QStringLiteral("（正确）") : q.answered() ? QStringLiteral("（错误）") : QString());
+                       (q.right()      ? QStringLiteral("（正确）")
+                        : q.answered() ? QStringLiteral("（错误）")
+                                       : QString());
     v.rightAnswerText = QStringLiteral("正确答案：") + answerName(question.questionType, question.answer);
 
     const Explanation explanation = explanationOf(q);

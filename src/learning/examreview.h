@@ -16,7 +16,7 @@ struct ReviewOption
 {
     QString caption;
     bool visible = false;
-    bool selected = false;  ///< the learner's answer
+    bool selected = false;     ///< the learner's answer
     QColor textColor{0, 0, 0}; ///< dark red on the right answer
 };
 
@@ -37,7 +37,7 @@ struct ExamReviewView
     bool nextEnabled = false;
     bool wholePaper = false;
     QString scopeText = QStringLiteral("全部题目"); ///< caption of the button that switches the scope
-    QString emptyText; ///< shown instead of a question when the scope holds none
+    QString emptyText;                              ///< shown instead of a question when the scope holds none
 };
 
 /// Steps through a finished paper: its wrong and unanswered questions in paper order, or the

@@ -53,8 +53,8 @@ QHash<qint16, Explanation> chapterExplanations(const QString& bankPath, const QS
 
     if (hasExplain || hasLaw) {
         const QByteArray sql = QByteArrayLiteral("select question_id, ") +
-                               (hasExplain ? "question_explain" : "''") + ", " + (hasLaw ? "question_law" : "''") +
-                               " from tab_question where team_id = ?";
+                               (hasExplain ? "question_explain" : "''") + ", " +
+                               (hasLaw ? "question_law" : "''") + " from tab_question where team_id = ?";
         sqlite3_stmt* rows = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &rows, nullptr) == SQLITE_OK) {
             const QByteArray team = teamId.toUtf8();

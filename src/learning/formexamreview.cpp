@@ -19,7 +19,9 @@ using namespace examui;
 QString explanationHtml(const QString& explain, const QString& law)
 {
     QString html;
-    auto paragraph = [](const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); };
+    auto paragraph = [](const QString& text) {
+        return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    };
     if (!explain.isEmpty())
         html += QStringLiteral("<p><b>解析：</b>") + paragraph(explain) + QStringLiteral("</p>");
     if (!law.isEmpty())
@@ -28,7 +30,8 @@ QString explanationHtml(const QString& explain, const QString& law)
 }
 
 FormExamReview::FormExamReview(std::unique_ptr<ExamReviewLogic> logic, QWidget* parent)
-    : LearningWindow(QStringLiteral("错题回顾"), QStringLiteral("examreview.htm"), QSize(10200, 8100), parent),
+    : LearningWindow(QStringLiteral("错题回顾"), QStringLiteral("examreview.htm"), QSize(10200, 8100),
+                     parent),
       m_logic(std::move(logic))
 {
     setObjectName(QStringLiteral("FormExamReview"));
@@ -148,7 +151,8 @@ void FormExamReview::render()
         palette.setColor(QPalette::WindowText, v.options[i].textColor);
         palette.setColor(QPalette::ButtonText, v.options[i].textColor);
         option->setPalette(palette);
-        option->setAccessibleName(v.options[i].caption + (v.options[i].selected ? QStringLiteral("（你的答案）") : QString()));
+        option->setAccessibleName(v.options[i].caption +
+                                  (v.options[i].selected ? QStringLiteral("（你的答案）") : QString()));
     }
     LabelYourAnswer->setText(v.yourAnswerText);
     LabelRightAnswer->setText(v.rightAnswerText);

@@ -31,11 +31,14 @@ FormExamScore::FormExamScore(std::unique_ptr<ExamScoreLogic> logic, QWidget* par
     };
     LabelScore = label("LabelScore", twipsRect(240, 600, 2760, 1200), 36, true, Qt::AlignCenter);
     LabelVerdict = label("LabelVerdict", twipsRect(3000, 600, 2160, 1200), 20, true, Qt::AlignCenter);
-    LabelTime = label("LabelTime", twipsRect(600, 1980, 4200, 360), 11, false, Qt::AlignLeft | Qt::AlignVCenter);
-    LabelRight = label("LabelRight", twipsRect(600, 2400, 1400, 360), 11, false, Qt::AlignLeft | Qt::AlignVCenter);
-    LabelWrong = label("LabelWrong", twipsRect(2000, 2400, 1400, 360), 11, false, Qt::AlignLeft | Qt::AlignVCenter);
-    LabelUnanswered =
-        label("LabelUnanswered", twipsRect(3400, 2400, 1400, 360), 11, false, Qt::AlignLeft | Qt::AlignVCenter);
+    LabelTime =
+        label("LabelTime", twipsRect(600, 1980, 4200, 360), 11, false, Qt::AlignLeft | Qt::AlignVCenter);
+    LabelRight =
+        label("LabelRight", twipsRect(600, 2400, 1400, 360), 11, false, Qt::AlignLeft | Qt::AlignVCenter);
+    LabelWrong =
+        label("LabelWrong", twipsRect(2000, 2400, 1400, 360), 11, false, Qt::AlignLeft | Qt::AlignVCenter);
+    LabelUnanswered = label("LabelUnanswered", twipsRect(3400, 2400, 1400, 360), 11, false,
+                            Qt::AlignLeft | Qt::AlignVCenter);
 
     auto button = [this](const char* name, const QString& caption, int left) {
         auto* b = new xpcmdbutton(this);
@@ -90,7 +93,8 @@ void FormExamScore::review()
 
 void FormExamScore::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
         if (cmd_close->hasFocus())
             reject();
         else

@@ -9,7 +9,8 @@
 
 namespace drivoq::learning {
 
-LearningWindow::LearningWindow(const QString& caption, const QString& helpTopic, QSize sizeInTwips, QWidget* parent)
+LearningWindow::LearningWindow(const QString& caption, const QString& helpTopic, QSize sizeInTwips,
+                               QWidget* parent)
     : QDialog(parent)
 {
     setProperty("helpTopic", helpTopic);

@@ -24,8 +24,8 @@ void PracticeExplainer::Follow(const QString& teamId, const QuestionListPtr& cur
             next.lawText = explanationText(e.law);
         }
     }
-    if (next.visible != m_view.visible || next.title != m_view.title || next.explainText != m_view.explainText ||
-        next.lawText != m_view.lawText) {
+    if (next.visible != m_view.visible || next.title != m_view.title ||
+        next.explainText != m_view.explainText || next.lawText != m_view.lawText) {
         m_view = next;
         Q_EMIT viewChanged();
     }

@@ -71,7 +71,8 @@ WrongBook::WrongBook(QString path) : m_path(std::move(path))
 {
     sqlite3* db = nullptr;
     const QByteArray file = m_path.toUtf8();
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         m_error = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return;
@@ -151,7 +152,8 @@ QString WrongBook::computeBankKey(const QuestionBank& bank)
 QString WrongBook::bankKey(const QuestionBank& bank)
 {
     const QFileInfo file(bank.path());
-    const QString where = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    const QString where =
+        file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
     const qint64 size = file.size();
     const qint64 modified = file.lastModified().toMSecsSinceEpoch();
     {
@@ -165,7 +167,8 @@ QString WrongBook::bankKey(const QuestionBank& bank)
         }
     }
     const QString key = computeBankKey(bank);
-    Statement remember(m_db, "insert or replace into bank_file (path, size, modified, bank) values (?, ?, ?, ?)");
+    Statement remember(m_db,
+                       "insert or replace into bank_file (path, size, modified, bank) values (?, ?, ?, ?)");
     if (remember.ok()) {
         remember.bind(1, where);
         remember.bind(2, size);
@@ -210,7 +213,8 @@ WrongBook::Outcome WrongBook::recordBookAnswer(const QString& bank, const BookQu
         return Outcome::Failed;
     Outcome outcome = Outcome::NotInBook;
     {
-        Statement find(m_db, "select right_streak from book where bank = ? and team_id = ? and question_id = ?");
+        Statement find(m_db,
+                       "select right_streak from book where bank = ? and team_id = ? and question_id = ?");
         find.bind(1, bank);
         find.bind(2, question.teamId);
         find.bind(3, qint64(question.questionId));
@@ -218,9 +222,10 @@ WrongBook::Outcome WrongBook::recordBookAnswer(const QString& bank, const BookQu
         if (rc == SQLITE_ROW) {
             const qint64 streak = find.integer(0) + 1;
             const bool leaves = streak >= rightsToLeave;
-            Statement change(m_db, leaves ? "delete from book where bank = ? and team_id = ? and question_id = ?"
-                                          : "update book set right_streak = right_streak + 1 "
-                                            "where bank = ? and team_id = ? and question_id = ?");
+            Statement change(m_db, leaves
+                                       ? "delete from book where bank = ? and team_id = ? and question_id = ?"
+                                       : "update book set right_streak = right_streak + 1 "
+                                         "where bank = ? and team_id = ? and question_id = ?");
             change.bind(1, bank);
             change.bind(2, question.teamId);
             change.bind(3, qint64(question.questionId));

@@ -1,15 +1,15 @@
 #include "practice/formtran.h"
 
-#include "ui/framebar.h"
-#include "ui/messageboxport.h"
 #include "common/apptext.h"
 #include "common/twips.h"
-#include "ui/picturearea.h"
 #include "controls/xpcmdbutton.h"
 #include "learning/bookrecorder.h"
 #include "learning/explanationpanel.h"
 #include "learning/userdata.h"
 #include "practice/answerkeys.h"
+#include "ui/framebar.h"
+#include "ui/messageboxport.h"
+#include "ui/picturearea.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -161,7 +161,8 @@ void FormTran::load()
                    apptext::companySuffix());
 
     m_explanationPanel = new learning::ExplanationPanel(this, m_paths.bankPath());
-    m_wrongBook = std::make_unique<learning::BookRecorder>(learning::wrongBookPath(m_paths), m_paths.bankPath());
+    m_wrongBook =
+        std::make_unique<learning::BookRecorder>(learning::wrongBookPath(m_paths), m_paths.bankPath());
 
     m_logic->Load();
     buildChapterTree();

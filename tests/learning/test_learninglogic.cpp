@@ -44,7 +44,8 @@ private slots:
         QCOMPARE(first.value(11).explain, QStringLiteral("解析一\r\n第二行"));
         QCOMPARE(first.value(11).law, QStringLiteral("法规一"));
         QCOMPARE(first.value(12).law, QString());
-        QCOMPARE(chapterExplanations(m_bank, QStringLiteral("2")).value(11).explain, QStringLiteral("乙解析"));
+        QCOMPARE(chapterExplanations(m_bank, QStringLiteral("2")).value(11).explain,
+                 QStringLiteral("乙解析"));
         QCOMPARE(explanationText(first.value(11).explain), QStringLiteral("解析一\n第二行"));
     }
 
@@ -98,8 +99,8 @@ private slots:
         auto follow = [&] {
             const PracticeView& v = practice.view();
             const bool answered = v.options[0].selected || v.options[1].selected || v.options[2].selected;
-            explainer.Follow(practice.chapterId(), practice.currentQuestion(), practice.questionNo(), answered,
-                             v.checkDisplayResultTicked);
+            explainer.Follow(practice.chapterId(), practice.currentQuestion(), practice.questionNo(),
+                             answered, v.checkDisplayResultTicked);
         };
         follow();
         QVERIFY(!explainer.view().visible);
@@ -154,7 +155,8 @@ private slots:
         WrongBook book(bookPath());
         const QString key = book.bankKey(QuestionBank(m_bank));
         // Chapter "2" first in the book, but the list follows the bank's chapter order.
-        QVERIFY(book.addWrong(key, {{QStringLiteral("2"), 11}, {QStringLiteral("1"), 13}, {QStringLiteral("1"), 11}}));
+        QVERIFY(book.addWrong(
+            key, {{QStringLiteral("2"), 11}, {QStringLiteral("1"), 13}, {QStringLiteral("1"), 11}}));
         ScriptedDialogs dialogs;
         BookPracticeLogic logic(m_bank, book, dialogs);
         QSignalSpy changed(&logic, &BookPracticeLogic::viewChanged);
@@ -163,8 +165,8 @@ private slots:
         QCOMPARE(logic.bookCount(), 3);
         const BookPracticeView& v = logic.view();
         QCOMPARE(v.chapters.size(), 2);
-        QCOMPARE(v.chapters.at(0).text, QStringLiteral("绪论（2）"));
-        QCOMPARE(v.chapters.at(1).text, QStringLiteral("第一章（1）"));
+        QCOMPARE(v.chapters.at(0).text, QStringLiteral("（2）绪论"));
+        QCOMPARE(v.chapters.at(1).text, QStringLiteral("（1）第一章"));
         QCOMPARE(v.totalText, QStringLiteral("错题本共 3 题"));
         QCOMPARE(v.chosenTeamId, QStringLiteral("1"));
         // Bank order within the chapter: 11 then 13.
@@ -213,7 +215,7 @@ private slots:
             QCOMPARE(logic.view().textContent, QStringLiteral("题二"));
             logic.AnswerQuestion(1);
             QCOMPARE(logic.view().statusText, session == 1 ? QStringLiteral("答对了，再答对一次即移出错题本")
-                                                            : QStringLiteral("连续答对两次，已移出错题本"));
+                                                           : QStringLiteral("连续答对两次，已移出错题本"));
         }
         QCOMPARE(book.count(key), 0);
         BookPracticeLogic empty(m_bank, book, dialogs);

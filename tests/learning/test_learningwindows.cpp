@@ -51,11 +51,14 @@ ExamOutcome outcomeWith(int right, int wrong, int unanswered)
     ExamOutcome o;
     int n = 0;
     for (int i = 0; i < right; ++i, ++n)
-        o.questions.append({n + 1, question(qint16(n + 1), true, QStringLiteral("R"), QStringLiteral("R")), QStringLiteral("1")});
+        o.questions.append({n + 1, question(qint16(n + 1), true, QStringLiteral("R"), QStringLiteral("R")),
+                            QStringLiteral("1")});
     for (int i = 0; i < wrong; ++i, ++n)
-        o.questions.append({n + 1, question(qint16(n + 1), false, QStringLiteral("3"), QStringLiteral("1")), QStringLiteral("1")});
+        o.questions.append({n + 1, question(qint16(n + 1), false, QStringLiteral("3"), QStringLiteral("1")),
+                            QStringLiteral("1")});
     for (int i = 0; i < unanswered; ++i, ++n)
-        o.questions.append({n + 1, question(qint16(n + 1), true, QStringLiteral("W"), QString()), QStringLiteral("1")});
+        o.questions.append(
+            {n + 1, question(qint16(n + 1), true, QStringLiteral("W"), QString()), QStringLiteral("1")});
     o.score = right;
     o.secondsUsed = 61;
     return o;
@@ -106,10 +109,11 @@ private slots:
         QCOMPARE(window.LabelScore->palette().color(QPalette::WindowText),
                  right >= 90 ? QColor(0, 128, 0) : QColor(200, 0, 0));
         // Every text fits its label, and no two labels or buttons overlap.
-        const QList<QWidget*> parts{window.LabelScore, window.LabelVerdict, window.LabelTime, window.LabelRight,
-                                    window.LabelWrong,  window.LabelUnanswered, window.cmd_review, window.cmd_close};
-        for (QLabel* l : {window.LabelScore, window.LabelVerdict, window.LabelTime, window.LabelRight, window.LabelWrong,
-                          window.LabelUnanswered})
+        const QList<QWidget*> parts{window.LabelScore, window.LabelVerdict, window.LabelTime,
+                                    window.LabelRight, window.LabelWrong,   window.LabelUnanswered,
+                                    window.cmd_review, window.cmd_close};
+        for (QLabel* l : {window.LabelScore, window.LabelVerdict, window.LabelTime, window.LabelRight,
+                          window.LabelWrong, window.LabelUnanswered})
             QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
         for (int i = 0; i < parts.size(); ++i)
             for (int j = i + 1; j < parts.size(); ++j)
@@ -161,7 +165,7 @@ private slots:
         QVERIFY(!window.cmd_prev->isEnabled());
 
         // Question, options, answers and explanation lie apart.
-        const QList<QWidget*> parts{window.FrameContent,    window.OptionAnawer[0], window.OptionAnawer[2],
+        const QList<QWidget*> parts{window.FrameContent,    window.OptionAnawer[0],  window.OptionAnawer[2],
                                     window.LabelYourAnswer, window.LabelRightAnswer, window.FrameExplain};
         for (int i = 0; i < parts.size(); ++i)
             for (int j = i + 1; j < parts.size(); ++j)
@@ -186,7 +190,8 @@ private slots:
         QFile::remove(bookPath);
         WrongBook book(bookPath);
         const QString key = book.bankKey(QuestionBank(m_bank));
-        QVERIFY(book.addWrong(key, {{QStringLiteral("1"), 11}, {QStringLiteral("1"), 12}, {QStringLiteral("2"), 21}}));
+        QVERIFY(book.addWrong(
+            key, {{QStringLiteral("1"), 11}, {QStringLiteral("1"), 12}, {QStringLiteral("2"), 21}}));
         testsupport::ScriptedDialogs dialogs;
         BookPracticeLogic logic(m_bank, book, dialogs);
         QVERIFY(logic.Load());
@@ -195,13 +200,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("错题练习"));
         QCOMPARE(window.ListChapters->count(), 2);
-        QCOMPARE(window.ListChapters->item(0)->text(), QStringLiteral("绪论（2）"));
+        QCOMPARE(window.ListChapters->item(0)->text(), QStringLiteral("（2）绪论"));
         QCOMPARE(window.LabelTotal->text(), QStringLiteral("错题本共 3 题"));
         QCOMPARE(window.TextContent->text(), QStringLiteral("题一"));
         QVERIFY(window.FrameExplain->isVisible());
         QVERIFY(window.TextExplain->toPlainText().isEmpty());
 
-        // The answer key 1 answers 是 (right) and shows the right mark; ticking 显示答案 shows the explanation.
+        // The answer key 1 answers 是 (right) and shows the right mark; ticking 显示答案 shows the
+        // explanation.
         window.activateWindow();
         QTest::keyClick(&window, Qt::Key_1);
         QVERIFY(window.OptionAnawer[0]->isChecked());
@@ -221,7 +227,7 @@ private slots:
 
         // The question area, the answer area with its marks and the explanation do not overlap.
         const QList<QWidget*> parts{window.FrameContent, window.FrameAnswer, window.FrameExplain,
-                                    window.ListChapters, window.cmd_prevT, window.cmd_nextT};
+                                    window.ListChapters, window.cmd_prevT,   window.cmd_nextT};
         for (int i = 0; i < parts.size(); ++i)
             for (int j = i + 1; j < parts.size(); ++j)
                 QVERIFY(!inWindow(parts[i]).intersects(inWindow(parts[j])));
@@ -269,8 +275,9 @@ private slots:
         FormResult records(AppPaths{folder.path()});
         QVERIFY(records.cmd_trend);
         QCOMPARE(records.cmd_trend->Caption(), QStringLiteral("成绩走势"));
-        for (QWidget* other : {static_cast<QWidget*>(records.cmd_delete), static_cast<QWidget*>(records.cmd_exit),
-                               static_cast<QWidget*>(records.ListResult)})
+        for (QWidget* other :
+             {static_cast<QWidget*>(records.cmd_delete), static_cast<QWidget*>(records.cmd_exit),
+              static_cast<QWidget*>(records.ListResult)})
             QVERIFY(!records.cmd_trend->geometry().intersects(other->geometry()));
         QVERIFY(records.rect().contains(records.cmd_trend->geometry()));
         bool opened = false;

@@ -4,9 +4,9 @@
 #include "learning/wrongbook.h"
 
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -70,9 +70,11 @@ private slots:
     {
         WrongBook book(bookPath());
         QVERIFY2(book.isOpen(), qPrintable(book.error()));
-        QVERIFY(book.addWrong(bankA, {{QStringLiteral("2"), 7}, {QStringLiteral("10"), 3}, {QStringLiteral("1"), 9}}));
+        QVERIFY(book.addWrong(
+            bankA, {{QStringLiteral("2"), 7}, {QStringLiteral("10"), 3}, {QStringLiteral("1"), 9}}));
         // Chapters in number order ("10" after "2"), ids within a chapter in order.
-        const QList<BookEntry> expected{{QStringLiteral("1"), 9, 0}, {QStringLiteral("2"), 7, 0}, {QStringLiteral("10"), 3, 0}};
+        const QList<BookEntry> expected{
+            {QStringLiteral("1"), 9, 0}, {QStringLiteral("2"), 7, 0}, {QStringLiteral("10"), 3, 0}};
         QCOMPARE(book.entries(bankA), expected);
         QCOMPARE(book.count(bankA), 3);
         // A second wrong answer keeps one entry.
@@ -96,7 +98,8 @@ private slots:
         using O = WrongBook::Outcome;
         QTest::addRow("two rights leave") << "RR" << QList<int>{int(O::Kept), int(O::Removed)} << false;
         QTest::addRow("one right stays") << "R" << QList<int>{int(O::Kept)} << true;
-        QTest::addRow("wrong between restarts") << "RWR" << QList<int>{int(O::Kept), int(O::Kept), int(O::Kept)} << true;
+        QTest::addRow("wrong between restarts")
+            << "RWR" << QList<int>{int(O::Kept), int(O::Kept), int(O::Kept)} << true;
         QTest::addRow("wrong then two rights")
             << "WRR" << QList<int>{int(O::Kept), int(O::Kept), int(O::Removed)} << false;
         QTest::addRow("right after leaving")
@@ -249,7 +252,9 @@ private slots:
 /// The half-writer: adds rows the book's way but stops before the commit and waits to be killed.
 static int runHalfWriter(const char* path)
 {
-    { WrongBook book(QString::fromLocal8Bit(path)); } // the tables exist
+    {
+        WrongBook book(QString::fromLocal8Bit(path));
+    } // the tables exist
     sqlite3* db = nullptr;
     sqlite3_open(path, &db);
     sqlite3_exec(db, "pragma synchronous=full; begin immediate", nullptr, nullptr, nullptr);
