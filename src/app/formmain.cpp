@@ -225,13 +225,12 @@ void FormMain::openPractice()
 void FormMain::openExam()
 {
     hide();
-    // Loading the exam may show the entry notice and composes the first paper.
     auto* exam = new FormExam(m_paths, this);
     connect(exam, &FormExam::unloaded, this, &QWidget::show);
     // A finished exam leaves its outcome; the result window follows once the exam window is gone.
     auto outcome = std::make_shared<std::optional<learning::ExamOutcome>>();
     ExamLogic& logic = exam->logic();
-    logic.finished = [outcome, &logic] { *outcome = learning::outcomeOf(logic); };
+    connect(&logic, &ExamLogic::finished, this, [outcome, &logic] { *outcome = learning::outcomeOf(logic); });
     connect(exam, &FormExam::unloaded, this, [this, outcome] {
         if (*outcome)
             QTimer::singleShot(0, this, [this, outcome] {
@@ -241,7 +240,8 @@ void FormMain::openExam()
             });
     });
     setWorkWindow(WorkWindow::Exam, exam);
-    exam->show();
+    // The opening may show the entry notice and composes the first paper, then shows the window.
+    exam->start();
     closeWorkWindow(WorkWindow::Records);
     closeWorkWindow(WorkWindow::Practice);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "bank/records.h"
+#include "common/viewlogic.h"
 #include "exam/papercomposer.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 namespace drivoq {
@@ -19,7 +19,7 @@ class HashTable;
 /// Seconds on the exam clock when the exam starts (45 minutes).
 constexpr int examDurationSeconds = 2700;
 
-/// What the exam window shows; the window renders it after every operation.
+/// What the exam window shows; the window renders it on every viewChanged().
 struct ExamView
 {
     struct Option
@@ -66,22 +66,14 @@ enum class ExamState
 };
 
 /// The logic of one mock exam: paper, clock, answers, score and record.
-class ExamLogic
+class ExamLogic : public ViewLogic
 {
+    Q_OBJECT
+
 public:
     ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
               DialogPort& dialogs);
-    ~ExamLogic();
-
-    ExamLogic(const ExamLogic&) = delete;
-    ExamLogic& operator=(const ExamLogic&) = delete;
-
-    /// Called whenever the view has changed, before any message box is shown and after every
-    /// operation, so the window is up to date even while a modal box runs the event loop.
-    std::function<void()> viewChanged;
-    /// Called once when the exam has been finished (ended or timed out) and its record written,
-    /// while the paper and the answers are still there.
-    std::function<void()> finished;
+    ~ExamLogic() override;
 
     /// The opening of the window: two changes, nothing answered, the quota list kept, view cleared.
     void OpenExam(const QStringList& quotaList);
@@ -116,9 +108,15 @@ public:
     /// The stored answer of a question, or null when it has not been answered.
     ResultClassPtr answerOf(qint16 questionId) const;
 
+Q_SIGNALS:
+    /// Emitted once when the exam has been finished (ended or timed out) and its record written,
+    /// while the paper and the answers are still there.
+    void finished();
+
 private:
     HashTable& answers();
-    void publish();
+    /// The view has changed: announced after every operation and before any message box.
+    void publish() { announce(); }
 
     QString m_bankPath;
     QString m_recordLogPath;

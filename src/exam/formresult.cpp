@@ -4,6 +4,7 @@
 #include "controls/xpcmdbutton.h"
 #include "exam/examrecords.h"
 #include "exam/examwidgets.h"
+#include "exam/recordslogic.h"
 #include "learning/formscoretrend.h"
 #include "ui/framebar.h"
 #include "ui/messageboxport.h"
@@ -15,12 +16,14 @@ namespace drivoq {
 using namespace examui;
 
 FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialogs)
-    : QDialog(parent), m_paths(paths), m_dialogs(dialogs)
+    : QDialog(parent), m_dialogs(dialogs)
 {
+    Q_UNUSED(paths) // the record log lies in the working directory
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<MessageBoxPort>(this);
         m_dialogs = m_ownDialogs.get();
     }
+    m_logic = std::make_unique<RecordsLogic>(AppPaths::recordLogPath(), *m_dialogs);
     setObjectName(QStringLiteral("FormResult"));
     setFixedSize(twips(7935), twips(4905));
     paintBackground(this, panelColour());
@@ -35,7 +38,6 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     ListResult->setGeometry(twipsRect(480, 600, 6975, 3480));
     ListResult->setFont(songti(12));
     ListResult->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ListResult->addItems(ReadExamRecords(AppPaths::recordLogPath()));
 
     auto button = [this](const QString& name, const QString& text, int left) {
         auto* b = new xpcmdbutton(this);
@@ -47,22 +49,31 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     };
     cmd_delete = button(QStringLiteral("cmd_delete"), QStringLiteral("清 空"), 2460);
     cmd_exit = button(QStringLiteral("cmd_exit"), QStringLiteral("退 出"), 4140);
-    connect(cmd_delete, &xpcmdbutton::Click, this, &FormResult::clearRecords);
+    connect(cmd_delete, &xpcmdbutton::Click, this, [this] { m_logic->ClearRecords(); });
     connect(cmd_exit, &xpcmdbutton::Click, this, &QDialog::accept);
     // Beside the two buttons of the list: the trend of the latest scores.
     cmd_trend = button(QStringLiteral("cmd_trend"), QStringLiteral("成绩走势"), 5820);
     cmd_trend->setAccessibleName(QStringLiteral("成绩走势"));
     connect(cmd_trend, &xpcmdbutton::Click, this, &FormResult::showTrend);
+
+    connect(m_logic.get(), &ViewLogic::viewChanged, this, &FormResult::render);
+    m_logic->LoadRecords();
 }
 
 FormResult::~FormResult() = default;
 
-void FormResult::clearRecords()
+void FormResult::render()
 {
-    if (!m_dialogs->confirm(QStringLiteral("清空考试记录..."), QStringLiteral("\r\n是否要清空考试记录\r\n")))
-        return;
+    const QStringList& lines = m_logic->view().lines;
+    if (ListResult->count() == lines.size()) {
+        bool same = true;
+        for (int i = 0; same && i < lines.size(); ++i)
+            same = ListResult->item(i)->text() == lines.at(i);
+        if (same)
+            return;
+    }
     ListResult->clear();
-    ClearExamRecords(AppPaths::recordLogPath());
+    ListResult->addItems(lines);
 }
 
 void FormResult::showTrend()

@@ -15,7 +15,7 @@ const QColor darkRed(175, 0, 0);
 } // namespace
 
 BookPracticeLogic::BookPracticeLogic(QString bankPath, WrongBook& book, DialogPort& dialogs, QObject* parent)
-    : QObject(parent), m_bankPath(std::move(bankPath)), m_book(book), m_dialogs(dialogs)
+    : ViewLogic(parent), m_bankPath(std::move(bankPath)), m_book(book), m_dialogs(dialogs)
 {}
 
 bool BookPracticeLogic::Load()

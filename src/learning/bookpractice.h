@@ -5,8 +5,8 @@
 #include "learning/wrongbook.h"
 #include "practice/practicelogic.h"
 
+#include "common/viewlogic.h"
 #include <QList>
-#include <QObject>
 #include <QSet>
 
 #include <array>
@@ -58,7 +58,7 @@ struct BookPracticeView
 /// chapter practice. A session counts the first answer to each question for the book: a right one
 /// brings it one step nearer to leaving, a wrong one starts its count again. Questions that leave
 /// stay on show until the chapter is chosen again.
-class BookPracticeLogic : public QObject
+class BookPracticeLogic : public ViewLogic
 {
     Q_OBJECT
 
@@ -84,9 +84,6 @@ public:
     void setCheckDisplayResult(bool ticked);
     /// Asks, then empties this bank's part of the book.
     void ClearBook();
-
-Q_SIGNALS:
-    void viewChanged();
 
 private:
     void listChapters();

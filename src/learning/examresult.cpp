@@ -9,7 +9,7 @@ QString durationText(int seconds)
 }
 
 ExamScoreLogic::ExamScoreLogic(ExamOutcome outcome, QObject* parent)
-    : QObject(parent), m_outcome(std::move(outcome))
+    : ViewLogic(parent), m_outcome(std::move(outcome))
 {
     m_view.scoreText = QString::number(m_outcome.score) + QStringLiteral("分");
     m_view.passed = m_outcome.passed();

@@ -2,7 +2,7 @@
 
 #include "learning/examoutcome.h"
 
-#include <QObject>
+#include "common/viewlogic.h"
 
 namespace drivoq::learning {
 
@@ -20,7 +20,7 @@ struct ExamScoreView
 };
 
 /// The logic of the exam result window: the figures of one finished exam.
-class ExamScoreLogic : public QObject
+class ExamScoreLogic : public ViewLogic
 {
     Q_OBJECT
 
@@ -29,9 +29,6 @@ public:
 
     const ExamScoreView& view() const noexcept { return m_view; }
     const ExamOutcome& outcome() const noexcept { return m_outcome; }
-
-Q_SIGNALS:
-    void viewChanged();
 
 private:
     ExamOutcome m_outcome;

@@ -14,7 +14,7 @@ int optionOfRightAnswer(const QString& answer)
 }
 
 ExamReviewLogic::ExamReviewLogic(ExamOutcome outcome, ExplanationSource explanations, QObject* parent)
-    : QObject(parent), m_outcome(std::move(outcome)), m_explanations(std::move(explanations))
+    : ViewLogic(parent), m_outcome(std::move(outcome)), m_explanations(std::move(explanations))
 {
     buildScope();
     show();

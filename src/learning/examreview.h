@@ -3,9 +3,9 @@
 #include "learning/examoutcome.h"
 #include "learning/explanations.h"
 
+#include "common/viewlogic.h"
 #include <QColor>
 #include <QHash>
-#include <QObject>
 
 #include <array>
 #include <functional>
@@ -42,7 +42,7 @@ struct ExamReviewView
 
 /// Steps through a finished paper: its wrong and unanswered questions in paper order, or the
 /// whole paper, with the learner's answer, the right one, the explanation and the law article.
-class ExamReviewLogic : public QObject
+class ExamReviewLogic : public ViewLogic
 {
     Q_OBJECT
 
@@ -62,9 +62,6 @@ public:
     /// Switches between the wrong and unanswered questions and the whole paper, staying on the
     /// question on show when the new scope holds it.
     void ToggleScope();
-
-Q_SIGNALS:
-    void viewChanged();
 
 private:
     void buildScope();

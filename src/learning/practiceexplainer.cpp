@@ -3,7 +3,7 @@
 namespace drivoq::learning {
 
 PracticeExplainer::PracticeExplainer(QString bankPath, QObject* parent)
-    : QObject(parent), m_bankPath(std::move(bankPath))
+    : ViewLogic(parent), m_bankPath(std::move(bankPath))
 {}
 
 void PracticeExplainer::Follow(const QString& teamId, const QuestionListPtr& current, int questionNo,

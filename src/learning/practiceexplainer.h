@@ -3,8 +3,8 @@
 #include "bank/records.h"
 #include "learning/explanations.h"
 
+#include "common/viewlogic.h"
 #include <QHash>
-#include <QObject>
 
 namespace drivoq::learning {
 
@@ -19,7 +19,7 @@ struct ExplanationView
 
 /// Follows chapter practice and offers the explanation and law article of the question on show,
 /// once it has been answered while "显示答案" is ticked. A bank without explanations offers none.
-class PracticeExplainer : public QObject
+class PracticeExplainer : public ViewLogic
 {
     Q_OBJECT
 
@@ -32,9 +32,6 @@ public:
     /// show and its number, whether it is answered, and whether "显示答案" is ticked.
     void Follow(const QString& teamId, const QuestionListPtr& current, int questionNo, bool answered,
                 bool displayResultTicked);
-
-Q_SIGNALS:
-    void viewChanged();
 
 private:
     QString m_bankPath;

@@ -47,7 +47,7 @@ ScoreTrendView scoreTrend(const QStringList& recordLines)
 }
 
 ScoreTrendLogic::ScoreTrendLogic(const QStringList& recordLines, QObject* parent)
-    : QObject(parent), m_view(scoreTrend(recordLines))
+    : ViewLogic(parent), m_view(scoreTrend(recordLines))
 {}
 
 } // namespace drivoq::learning

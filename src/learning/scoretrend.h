@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/viewlogic.h"
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -27,16 +27,13 @@ int scoreOfRecord(const QString& line);
 ScoreTrendView scoreTrend(const QStringList& recordLines);
 
 /// The logic of the score trend window.
-class ScoreTrendLogic : public QObject
+class ScoreTrendLogic : public ViewLogic
 {
     Q_OBJECT
 
 public:
     explicit ScoreTrendLogic(const QStringList& recordLines, QObject* parent = nullptr);
     const ScoreTrendView& view() const noexcept { return m_view; }
-
-Q_SIGNALS:
-    void viewChanged();
 
 private:
     ScoreTrendView m_view;

@@ -1,9 +1,9 @@
 #include "settings/dialogsetup.h"
 
-#include "ui/framebar.h"
 #include "bank/questionbank.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
+#include "ui/framebar.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -57,8 +57,8 @@ DialogSetup::DialogSetup(const AppPaths& paths, QWidget* parent, DialogPort* dia
     setAutoFillBackground(true);
 
     buildControls();
+    connect(&m_logic, &ViewLogic::viewChanged, this, &DialogSetup::render);
     m_logic.LoadSettings(QuestionBank(paths.bankPath()));
-    render();
 }
 
 void DialogSetup::buildControls()
@@ -70,6 +70,7 @@ void DialogSetup::buildControls()
     frame1->setGeometry(twipsRect(480, 600, 4215, 735));
     CheckEnterExam = new QCheckBox(QStringLiteral("进入全真考场提示信息显示"), frame1);
     CheckEnterExam->setGeometry(twipsRect(360, 240, 2775, 375));
+    connect(CheckEnterExam, &QCheckBox::clicked, this, [this](bool ticked) { m_logic.SetEnterExam(ticked); });
 
     auto* frame2 = new QGroupBox(QStringLiteral("全真考试每章出题数"), this);
     frame2->setGeometry(twipsRect(480, 1560, 4215, 3375));
@@ -86,6 +87,9 @@ void DialogSetup::buildControls()
         box->setAlignment(Qt::AlignCenter);
         box->setAccessibleName(label->text() + QStringLiteral("出题数"));
         box->installEventFilter(this);
+        // Only the user's edits reach the logic; rendering the view into the box does not.
+        connect(box, &QLineEdit::textEdited, this,
+                [this, i](const QString& text) { m_logic.SetQuota(i, text); });
         label->setBuddy(box);
 
         Label11[i] = new QLabel(frame2);
@@ -118,15 +122,8 @@ void DialogSetup::buildControls()
     setTabOrder(cmd_reset, OKButton);
     setTabOrder(OKButton, CancelButton);
 
-    connect(cmd_reset, &QPushButton::clicked, this, [this] {
-        m_logic.ResetDefaults();
-        render();
-    });
-    connect(OKButton, &xpcmdbutton::Click, this, [this] {
-        readBoxes();
-        m_logic.Ok();
-        render();
-    });
+    connect(cmd_reset, &QPushButton::clicked, this, [this] { m_logic.ResetDefaults(); });
+    connect(OKButton, &xpcmdbutton::Click, this, [this] { m_logic.Ok(); });
     connect(CancelButton, &xpcmdbutton::Click, this, &QDialog::reject);
 }
 
@@ -148,17 +145,7 @@ bool DialogSetup::eventFilter(QObject* watched, QEvent* event)
 
 void DialogSetup::validate()
 {
-    readBoxes();
     m_logic.CheckQuotas();
-    render();
-}
-
-void DialogSetup::readBoxes()
-{
-    SetupView& view = m_logic.view();
-    for (int i = 0; i < SetupView::chapters; ++i)
-        view.quota[i] = Text1[i]->text();
-    view.checkEnterExam = CheckEnterExam->isChecked();
 }
 
 void DialogSetup::render()

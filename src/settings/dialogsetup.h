@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/messageboxport.h"
 #include "common/apppaths.h"
 #include "settings/modulutil.h"
 #include "settings/setuplogic.h"
+#include "ui/messageboxport.h"
 
 #include <QDialog>
 
@@ -35,7 +35,6 @@ protected:
 
 private:
     void buildControls();
-    void readBoxes();
     void render();
     void validate();
 

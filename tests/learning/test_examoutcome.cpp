@@ -89,7 +89,7 @@ private slots:
         testsupport::ScriptedDialogs dialogs;
         ExamLogic exam(m_bank, m_dir.filePath(QStringLiteral("result.ini")), clock, random, dialogs);
         std::optional<ExamOutcome> outcome;
-        exam.finished = [&] { outcome = outcomeOf(exam); };
+        QObject::connect(&exam, &ExamLogic::finished, [&] { outcome = outcomeOf(exam); });
         exam.OpenExam(examtest::quotas("10,10,10,10,10,10,10,10,10,10"));
         QVERIFY(exam.ComposeExamPaper());
         exam.StartExam();
@@ -133,7 +133,7 @@ private slots:
         testsupport::ScriptedDialogs dialogs;
         ExamLogic exam(m_bank, m_dir.filePath(QStringLiteral("result.ini")), clock, random, dialogs);
         std::optional<ExamOutcome> outcome;
-        exam.finished = [&] { outcome = outcomeOf(exam); };
+        QObject::connect(&exam, &ExamLogic::finished, [&] { outcome = outcomeOf(exam); });
         exam.OpenExam(examtest::quotas("10,10,10,10,10,10,10,10,10,10"));
         QVERIFY(exam.ComposeExamPaper());
         exam.StartExam();
@@ -152,7 +152,7 @@ private slots:
         testsupport::ScriptedDialogs dialogs;
         ExamLogic exam(m_bank, m_dir.filePath(QStringLiteral("result.ini")), clock, random, dialogs);
         bool finished = false;
-        exam.finished = [&] { finished = true; };
+        QObject::connect(&exam, &ExamLogic::finished, [&] { finished = true; });
         exam.OpenExam(examtest::quotas("10,10,10,10,10,10,10,10,10,10"));
         QVERIFY(exam.ComposeExamPaper());
         exam.StartExam();
