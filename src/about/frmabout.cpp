@@ -1,13 +1,13 @@
 #include "about/frmabout.h"
 
-#include "ui/appsetup.h"
-#include "ui/framebar.h"
-#include "ui/messageboxport.h"
-#include "ui/picturebox.h"
 #include "common/apptext.h"
 #include "common/dialogport.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
+#include "ui/messageboxport.h"
+#include "ui/picturebox.h"
 
 #include <QDesktopServices>
 #include <QLabel>

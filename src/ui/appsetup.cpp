@@ -9,16 +9,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-static void initArtResources()
-{
-    // The pictures live in a static library: their resource data has to be registered by hand.
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(art);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 namespace drivoq {
 
 void prepareApplication()
@@ -35,7 +25,6 @@ QStringList songtiSubstitutes()
 
 void setupApplication(QApplication& app)
 {
-    initArtResources();
     QApplication::setApplicationName(apptext::appTitle());
     QApplication::setApplicationDisplayName(QString());
 
@@ -65,7 +54,6 @@ void setupApplication(QApplication& app)
 
 QPixmap artPixmap(const QString& name)
 {
-    initArtResources();
     // Each picture exists at its window size and at twice that size for high-density screens.
     const bool dense = qApp && qApp->devicePixelRatio() > 1.0;
     QString path = QStringLiteral(":/art/") + name;
