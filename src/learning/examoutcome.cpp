@@ -50,7 +50,7 @@ ExamOutcome outcomeOf(const ExamLogic& exam)
         if (!slot)
             continue;
         auto copy = std::make_shared<QuestionList>(*slot);
-        if (const ResultClassPtr stored = exam.answerOf(slot->id)) {
+        if (const ResultClassPtr stored = exam.answerAt(number)) {
             copy->myAnswer = stored->myAnswer;
             copy->myResult = stored->myResult;
         }
