@@ -2,12 +2,22 @@
 
 #include "about/frmabout.h"
 #include "app/mainstartup.h"
+#include "bank/questionbank.h"
 #include "common/apptext.h"
 #include "common/dialogport.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
+#include "exam/examlogic.h"
 #include "exam/formexam.h"
 #include "exam/formresult.h"
+#include "learning/bookpractice.h"
+#include "learning/bookrecorder.h"
+#include "learning/examoutcome.h"
+#include "learning/explanations.h"
+#include "learning/formexamreview.h"
+#include "learning/formexamscore.h"
+#include "learning/formwrongbook.h"
+#include "learning/userdata.h"
 #include "practice/formtran.h"
 #include "settings/dialogsetup.h"
 #include "ui/appsetup.h"
@@ -20,6 +30,9 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
+
+#include <optional>
 
 namespace drivoq {
 
@@ -67,6 +80,7 @@ FormMain::FormMain(const AppPaths& paths, DialogPort& dialogs, const QString& lo
     cmd_result = makeButton("cmd_result", QStringLiteral("成 绩 查 询"), 720, 2760);
     xpcmdbutton1 = makeButton("xpcmdbutton1", QStringLiteral("参 数 设 置"), 720, 3720);
     cmd_about = makeButton("cmd_about", QStringLiteral("关 于 我 们"), 720, 4680);
+    cmd_wrongbook = makeButton("cmd_wrongbook", QStringLiteral("错 题 练 习"), 720, 5640);
     cmd_exit = makeButton("cmd_exit", QStringLiteral("退出系统"), 4680, 5760);
     cmd_info = makeButton("cmd_info", QStringLiteral("交 通 资 源"), 3120, 0);
     cmd_law = makeButton("cmd_law", QStringLiteral("交 通 法 规"), 4800, 0);
@@ -79,6 +93,7 @@ FormMain::FormMain(const AppPaths& paths, DialogPort& dialogs, const QString& lo
     connect(cmd_result, &xpcmdbutton::Click, this, &FormMain::openResults);
     connect(xpcmdbutton1, &xpcmdbutton::Click, this, &FormMain::openSettings);
     connect(cmd_about, &xpcmdbutton::Click, this, &FormMain::openAbout);
+    connect(cmd_wrongbook, &xpcmdbutton::Click, this, &FormMain::openWrongBook);
     connect(cmd_exit, &xpcmdbutton::Click, this, &FormMain::exitProgram);
     connect(cmd_info, &xpcmdbutton::Click, this, &FormMain::notProvided);
     connect(cmd_law, &xpcmdbutton::Click, this, &FormMain::notProvided);
@@ -87,7 +102,8 @@ FormMain::FormMain(const AppPaths& paths, DialogPort& dialogs, const QString& lo
     setTabOrder(cmd_exam, cmd_result);
     setTabOrder(cmd_result, xpcmdbutton1);
     setTabOrder(xpcmdbutton1, cmd_about);
-    setTabOrder(cmd_about, cmd_exit);
+    setTabOrder(cmd_about, cmd_wrongbook);
+    setTabOrder(cmd_wrongbook, cmd_exit);
     setTabOrder(cmd_exit, Image2);
     XPForm1->raise();
     cmd_tran->setFocus();
@@ -218,6 +234,18 @@ void FormMain::openExam()
     hide();
     auto* exam = new FormExam(m_paths, this);
     connect(exam, &FormExam::unloaded, this, &QWidget::show);
+    // A finished exam leaves its outcome; the result window follows once the exam window is gone.
+    auto outcome = std::make_shared<std::optional<learning::ExamOutcome>>();
+    ExamLogic& logic = exam->logic();
+    connect(&logic, &ExamLogic::finished, this, [outcome, &logic] { *outcome = learning::outcomeOf(logic); });
+    connect(exam, &FormExam::unloaded, this, [this, outcome] {
+        if (*outcome)
+            QTimer::singleShot(0, this, [this, outcome] {
+                if (*outcome && isVisible())
+                    showExamResult(std::move(**outcome));
+                outcome->reset();
+            });
+    });
     setWorkWindow(WorkWindow::Exam, exam);
     // The opening may show the entry notice and composes the first paper, then shows the window.
     exam->start();
@@ -249,6 +277,47 @@ void FormMain::openAbout()
     about.exec();
 }
 
+void FormMain::showExamResult(learning::ExamOutcome outcome)
+{
+    try {
+        learning::findChapters(outcome, QuestionBank(m_paths.bankPath()));
+    } catch (const BankError&) {
+        // Without the bank the chapters stay unknown: no book entries and no explanations.
+    }
+    learning::BookRecorder(learning::wrongBookPath(m_paths), m_paths.bankPath())
+        .noteWrong(outcome.wrongQuestions());
+
+    bool review = false;
+    {
+        learning::FormExamScore score(std::make_unique<learning::ExamScoreLogic>(outcome), this);
+        connect(&score, &learning::FormExamScore::reviewRequested, this, [&review] { review = true; });
+        score.exec();
+    }
+    if (!review)
+        return;
+    const QString bank = m_paths.bankPath();
+    learning::FormExamReview window(
+        std::make_unique<learning::ExamReviewLogic>(
+            outcome, [bank](const QString& teamId) { return learning::chapterExplanations(bank, teamId); }),
+        this);
+    window.exec();
+}
+
+void FormMain::openWrongBook()
+{
+    learning::WrongBook book(learning::wrongBookPath(m_paths));
+    learning::BookPracticeLogic logic(m_paths.bankPath(), book, m_dialogs);
+    if (!logic.Load())
+        return;
+    if (logic.bookCount() == 0) {
+        m_dialogs.inform(
+            QStringLiteral("错题本里还没有题目。\r\n章节练习和全真考场中答错的题会自动记入错题本。"));
+        return;
+    }
+    learning::FormWrongBook window(logic, this);
+    window.exec();
+}
+
 void FormMain::openBannerLink()
 {
     frmAbout::openUrl(m_dialogs, m_urlLauncher);
@@ -259,7 +328,9 @@ void FormMain::openHelp()
     if (m_helpFile.isEmpty() || !m_helpOpener)
         return;
     QWidget* owner = QApplication::activeWindow();
-    m_helpOpener(owner ? owner : this, m_helpFile, QString());
+    // A window may name its own topic; the others open the default one.
+    m_helpOpener(owner ? owner : this, m_helpFile,
+                 owner ? owner->property("helpTopic").toString() : QString());
 }
 
 void FormMain::exitProgram()

@@ -19,6 +19,9 @@ class DialogPort;
 class FrameBar;
 class PictureBox;
 class xpcmdbutton;
+namespace learning {
+struct ExamOutcome;
+}
 
 /// The main menu. Its load fixes the help file, records its geometry, refuses a second running
 /// copy and sets up its captions; its buttons open the program's other windows.
@@ -69,6 +72,8 @@ public Q_SLOTS:
     void openResults();
     void openSettings();
     void openAbout();
+    /// Opens the wrong-answer practice, or says that the book is empty.
+    void openWrongBook();
     /// Opens the help file at its default topic, owned by the active window.
     void openHelp();
     /// Closes the exam, practice and records windows (each through its closing steps), then
@@ -85,6 +90,9 @@ private:
     void closeStrayWindows();
     void notProvided();
     void openBannerLink();
+    /// After a finished exam: its wrong answers into the book, then the result window over the
+    /// main menu and, when asked for, the review.
+    void showExamResult(learning::ExamOutcome outcome);
     xpcmdbutton* makeButton(const char* name, const QString& caption, int left, int top);
 
     AppPaths m_paths;
@@ -109,6 +117,7 @@ private:
     xpcmdbutton* cmd_result;
     xpcmdbutton* xpcmdbutton1;
     xpcmdbutton* cmd_about;
+    xpcmdbutton* cmd_wrongbook;
     xpcmdbutton* cmd_exit;
     xpcmdbutton* cmd_info;
     xpcmdbutton* cmd_law;

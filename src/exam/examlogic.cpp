@@ -303,6 +303,7 @@ void ExamLogic::FinishExam()
     if (!WriteExamRecord(m_recordLogPath, m_startTime, m_endTime, qint16(m_score), &error))
         m_dialogs.inform(error);
     publish();
+    Q_EMIT finished();
 }
 
 void ExamLogic::CloseExam()

@@ -114,6 +114,11 @@ public:
     /// been answered.
     ResultClassPtr answerAt(int number) const;
 
+Q_SIGNALS:
+    /// Emitted once when the exam has been finished (ended or timed out) and its record written,
+    /// while the paper and the answers are still there.
+    void finished();
+
 private:
     HashTable& answers();
     /// The view has changed: announced after every operation and before any message box.

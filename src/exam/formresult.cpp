@@ -2,8 +2,10 @@
 
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
+#include "exam/examrecords.h"
 #include "exam/examwidgets.h"
 #include "exam/recordslogic.h"
+#include "learning/formscoretrend.h"
 #include "ui/framebar.h"
 #include "ui/messageboxport.h"
 
@@ -48,6 +50,10 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     cmd_exit = button(QStringLiteral("cmd_exit"), QStringLiteral("退 出"), 4140);
     connect(cmd_delete, &xpcmdbutton::Click, this, [this] { m_logic->ClearRecords(); });
     connect(cmd_exit, &xpcmdbutton::Click, this, &QDialog::accept);
+    // Beside the two buttons of the list: the trend of the latest scores.
+    cmd_trend = button(QStringLiteral("cmd_trend"), QStringLiteral("成绩走势"), 5820);
+    cmd_trend->setAccessibleName(QStringLiteral("成绩走势"));
+    connect(cmd_trend, &xpcmdbutton::Click, this, &FormResult::showTrend);
 
     connect(m_logic.get(), &ViewLogic::viewChanged, this, &FormResult::render);
     m_logic->LoadRecords();
@@ -67,6 +73,13 @@ void FormResult::render()
     }
     ListResult->clear();
     ListResult->addItems(lines);
+}
+
+void FormResult::showTrend()
+{
+    learning::FormScoreTrend trend(
+        std::make_unique<learning::ScoreTrendLogic>(ReadExamRecords(AppPaths::recordLogPath())), this);
+    trend.exec();
 }
 
 void FormResult::showEvent(QShowEvent* event)

@@ -32,6 +32,7 @@ public:
     QListWidget* ListResult = nullptr;
     xpcmdbutton* cmd_delete = nullptr;
     xpcmdbutton* cmd_exit = nullptr;
+    xpcmdbutton* cmd_trend = nullptr; ///< "成绩走势": the chart of the latest scores
 
     const RecordsLogic& logic() const { return *m_logic; }
 
@@ -45,6 +46,7 @@ protected:
 
 private:
     void render();
+    void showTrend();
 
     std::unique_ptr<DialogPort> m_ownDialogs;
     DialogPort* m_dialogs = nullptr;

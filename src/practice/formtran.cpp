@@ -4,6 +4,9 @@
 #include "common/apptext.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
+#include "learning/bookrecorder.h"
+#include "learning/explanationpanel.h"
+#include "learning/userdata.h"
 #include "practice/answerkeys.h"
 #include "ui/framebar.h"
 #include "ui/messageboxport.h"
@@ -92,15 +95,14 @@ private:
 } // namespace
 
 FormTran::FormTran(const AppPaths& paths, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_ownDialogs(std::make_unique<MessageBoxPort>(this)),
-      m_dialogs(m_ownDialogs.get()),
-      m_logic(std::make_unique<PracticeLogic>(paths, openWindowBank(paths, this), *m_dialogs))
+    : QWidget(parent, Qt::Window), m_paths(paths), m_ownDialogs(std::make_unique<MessageBoxPort>(this)),
+      m_dialogs(m_ownDialogs.get()), m_logic(std::make_unique<PracticeLogic>(paths, openWindowBank(paths, this), *m_dialogs))
 {
     load();
 }
 
 FormTran::FormTran(const AppPaths& paths, DialogPort& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_dialogs(&dialogs),
+    : QWidget(parent, Qt::Window), m_paths(paths), m_dialogs(&dialogs),
       m_logic(std::make_unique<PracticeLogic>(paths, openWindowBank(paths, this), *m_dialogs))
 {
     load();
@@ -158,6 +160,10 @@ void FormTran::load()
     m_answerKeys = new AnswerKeys(this, {m_options[0], m_options[1], m_options[2]}, this);
     setWindowTitle(apptext::productTitle() + apptext::versionSuffix() + apptext::practiceSuffix() +
                    apptext::companySuffix());
+
+    m_explanationPanel = new learning::ExplanationPanel(this, m_paths.bankPath());
+    m_wrongBook =
+        std::make_unique<learning::BookRecorder>(learning::wrongBookPath(m_paths), m_paths.bankPath());
 
     // The logic announces every change of its view; render() is the one place that shows it.
     connect(m_logic.get(), &ViewLogic::viewChanged, this, &FormTran::render);
@@ -368,6 +374,11 @@ void FormTran::render()
         item->setBackground(0, chosen ? chosenNodeColour : QColor(Qt::white));
         item->setForeground(0, chosen ? QColor(Qt::white) : QColor(Qt::black));
     }
+    if (m_explanationPanel) {
+        const bool answered = v.options[0].selected || v.options[1].selected || v.options[2].selected;
+        m_explanationPanel->explainer().Follow(m_logic->chapterId(), m_logic->currentQuestion(),
+                                               m_logic->questionNo(), answered, v.checkDisplayResultTicked);
+    }
 }
 
 void FormTran::onNodeClicked(QTreeWidgetItem* item)
@@ -380,6 +391,9 @@ void FormTran::onNodeClicked(QTreeWidgetItem* item)
 void FormTran::onOptionClicked(int index)
 {
     m_logic->AnswerQuestion(index);
+    const QuestionListPtr& answered = m_logic->currentQuestion();
+    if (answered && !answered->myResult && m_wrongBook)
+        m_wrongBook->noteWrong({{m_logic->chapterId(), answered->id}});
     activateWindow();
 }
 

@@ -22,6 +22,10 @@ class QTreeWidgetItem;
 namespace drivoq {
 
 class AnswerKeys;
+namespace learning {
+class BookRecorder;
+class ExplanationPanel;
+} // namespace learning
 class DialogPort;
 class FrameBar;
 class PictureArea;
@@ -63,10 +67,13 @@ private:
     void onNodeClicked(QTreeWidgetItem* item);
     void onOptionClicked(int index);
 
+    AppPaths m_paths;
     std::unique_ptr<DialogPort> m_ownDialogs;
     DialogPort* m_dialogs;
     std::unique_ptr<PracticeLogic> m_logic;
     AnswerKeys* m_answerKeys = nullptr;
+    learning::ExplanationPanel* m_explanationPanel = nullptr; ///< explanations beside the window
+    std::unique_ptr<learning::BookRecorder> m_wrongBook;      ///< wrong answers go to the book
     bool m_unloaded = false;
     bool m_placed = false;
     QString m_shownRtf;

@@ -37,7 +37,7 @@ private slots:
         QCOMPARE(file.defaultTopic(), QStringLiteral("index.htm"));
         QVERIFY(file.contains(QStringLiteral("NewTopic.htm")));
         const auto topics = file.contents();
-        QCOMPARE(topics.size(), 8);
+        QCOMPARE(topics.size(), 12);
         QCOMPARE(topics.first().local, QStringLiteral("index.htm"));
         // Where the learner's files live and where a school puts its own bank.
         QVERIFY(file.contains(QStringLiteral("files.htm")));

@@ -1,0 +1,38 @@
+#include "learning/bookrecorder.h"
+
+#include "bank/questionbank.h"
+
+namespace drivoq::learning {
+
+BookRecorder::BookRecorder(QString bookPath, QString bankPath)
+    : m_bookPath(std::move(bookPath)), m_bankPath(std::move(bankPath))
+{}
+
+BookRecorder::~BookRecorder() = default;
+
+bool BookRecorder::noteWrong(const QList<BookQuestion>& questions)
+{
+    if (questions.isEmpty())
+        return true;
+    if (!m_book)
+        m_book = std::make_unique<WrongBook>(m_bookPath);
+    if (!m_book->isOpen()) {
+        m_error = m_book->error();
+        return false;
+    }
+    if (m_bankKey.isEmpty()) {
+        try {
+            m_bankKey = m_book->bankKey(QuestionBank(m_bankPath));
+        } catch (const BankError& error) {
+            m_error = error.message();
+            return false;
+        }
+    }
+    if (!m_book->addWrong(m_bankKey, questions)) {
+        m_error = m_book->error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace drivoq::learning

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "learning/wrongbook.h"
+
+#include <memory>
+
+namespace drivoq::learning {
+
+/// Notes wrong answers of chapter practice and of finished exams in the wrong-answer book. The
+/// book is opened, and the bank's identity found, on the first wrong answer; a book or bank that
+/// cannot be used is passed over without troubling the learner (error() says why).
+class BookRecorder
+{
+public:
+    BookRecorder(QString bookPath, QString bankPath);
+    ~BookRecorder();
+
+    bool noteWrong(const QList<BookQuestion>& questions);
+    const QString& error() const noexcept { return m_error; }
+
+private:
+    QString m_bookPath;
+    QString m_bankPath;
+    std::unique_ptr<WrongBook> m_book;
+    QString m_bankKey;
+    QString m_error;
+};
+
+} // namespace drivoq::learning
