@@ -3,6 +3,7 @@
 #include "about/frmabout.h"
 #include "ui/appsetup.h"
 #include "ui/framebar.h"
+#include "ui/look.h"
 #include "app/mainstartup.h"
 #include "ui/picturebox.h"
 #include "common/apptext.h"
@@ -23,12 +24,6 @@
 
 namespace drivoq {
 
-namespace {
-
-const QColor panelColour(236, 233, 216);
-
-} // namespace
-
 FormMain::FormMain(const AppPaths& paths, DialogPort& dialogs, const QString& lockPath, QWidget* parent)
     : QWidget(parent), m_paths(paths), m_dialogs(dialogs), m_guard(lockPath), m_helpOpener(&showHelp),
       m_urlLauncher([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
@@ -37,10 +32,7 @@ FormMain::FormMain(const AppPaths& paths, DialogPort& dialogs, const QString& lo
     setObjectName(QStringLiteral("FormMain"));
     setFixedSize(twips(6900), twips(7065));
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, panelColour);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    paintPanel(this, true);
 
     XPForm1 = new FrameBar(this);
     XPForm1->setObjectName(QStringLiteral("XPForm1"));
@@ -100,9 +92,7 @@ xpcmdbutton* FormMain::makeButton(const char* name, const QString& caption, int 
     auto* button = new xpcmdbutton(this);
     button->setObjectName(QLatin1String(name));
     button->setCaption(caption);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(9);
-    button->setFont(font);
+    button->setFont(songti(9));
     button->setGeometry(twipsRect(left, top, 1935, 615));
     return button;
 }
@@ -208,9 +198,10 @@ void FormMain::openPractice()
 
 void FormMain::openExam()
 {
-    hide();
-    // Loading the exam may show the entry notice and composes the first paper.
+    // Loading the exam may show the entry notice and composes the first paper; a message about
+    // the quotas is centred over the main menu, which is hidden only once the exam is loaded.
     auto* exam = new FormExam(m_paths, this);
+    hide();
     connect(exam, &FormExam::unloaded, this, &QWidget::show);
     setWorkWindow(WorkWindow::Exam, exam);
     exam->show();

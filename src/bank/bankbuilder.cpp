@@ -1,5 +1,7 @@
 #include "bank/bankbuilder.h"
 
+#include "common/questionarea.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -267,7 +269,8 @@ EmbeddedPicture loadBitmapPicture(const QString& path, QString* error)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     picture.pixels = image.size();
-    picture.goalPixels = image.size();
+    // Shown unscaled in both windows: a larger picture is embedded at the largest size that fits.
+    picture.goalPixels = fitToCommonSize(image.size());
     return picture;
 }
 
@@ -432,11 +435,17 @@ QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter
 {
     QList<SourceProblem> problems;
     QHash<QString, QString> documents;
+    QHash<QString, QSize> goalSizes;
     const QDir dir(sourceDir);
     for (const SourceChapter& chapter : chapters) {
         for (const SourceQuestion& q : chapter.questions) {
-            if (q.picture.isEmpty() || documents.contains(q.picture))
+            if (q.picture.isEmpty())
                 continue;
+            if (documents.contains(q.picture)) {
+                for (const QString& fault : pictureQuestionFaults(questionContent(q), goalSizes.value(q.picture)))
+                    problems.append({chapter.file, q.line, fault});
+                continue;
+            }
             QString error;
             const EmbeddedPicture picture = loader(dir.filePath(q.picture), &error);
             if (picture.png.isEmpty()) {
@@ -446,6 +455,10 @@ QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter
                 continue;
             }
             documents.insert(q.picture, pictureRtf(picture));
+            goalSizes.insert(q.picture, picture.goalPixels);
+            // The windows must show the picture whole and the text and options above it.
+            for (const QString& fault : pictureQuestionFaults(questionContent(q), picture.goalPixels))
+                problems.append({chapter.file, q.line, fault});
         }
     }
     if (!problems.isEmpty())

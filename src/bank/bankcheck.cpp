@@ -1,6 +1,7 @@
 #include "bank/bankcheck.h"
 
 #include "bank/questionbank.h"
+#include "common/questionarea.h"
 #include "picture/rtfpicture.h"
 
 #include <QHash>
@@ -98,9 +99,11 @@ CheckResult checkBank(const QString& path)
             }
 
             if (row.image.size() != kNoPictureLength) {
-                if (readFirstPicture(row.image)) {
+                if (const std::optional<RtfPicture> picture = readFirstPicture(row.image)) {
                     ++figures.pictures;
                     ++chapter.pictures;
+                    for (const QString& fault : pictureQuestionFaults(row.content, picture->displaySizePx()))
+                        problems.append(QStringLiteral("%1：%2").arg(at, fault));
                 } else {
                     problems.append(QStringLiteral("%1：题目图片无法解码").arg(at));
                 }

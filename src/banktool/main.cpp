@@ -3,6 +3,7 @@
 #include "bank/bankbuilder.h"
 #include "bank/bankcheck.h"
 #include "banktool/importcommand.h"
+#include "common/questionarea.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -47,20 +48,22 @@ bankbuild::EmbeddedPicture loadPicture(const QString& path, QString* error)
         *error = QStringLiteral("无法读取 SVG 图片“%1”，或它没有合适的大小").arg(path);
         return {};
     }
-    QImage image(size * kSvgScale, QImage::Format_ARGB32_Premultiplied);
+    // Embedded at a size both windows show unscaled.
+    const QSize goal = fitToCommonSize(size);
+    QImage image(goal * kSvgScale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        renderer.render(&painter);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
     }
     bankbuild::EmbeddedPicture picture;
     QBuffer buffer(&picture.png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     picture.pixels = image.size();
-    picture.goalPixels = size;
+    picture.goalPixels = goal;
     return picture;
 }
 
@@ -110,8 +113,9 @@ int main(int argc, char* argv[])
 {
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     std::unique_ptr<QCoreApplication> app;
-    if (command == QLatin1String("build")) {
-        // Drawing SVG text needs the font database of a GUI application; no screen is needed.
+    if (command == QLatin1String("build") || command == QLatin1String("check")) {
+        // Drawing SVG text and measuring question texts need the font database of a GUI
+        // application; no screen is needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -5,13 +5,11 @@
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/examrecords.h"
-#include "exam/examwidgets.h"
+#include "ui/look.h"
 
 #include <QListWidget>
 
 namespace drivoq {
-
-using namespace examui;
 
 FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialogs)
     : QDialog(parent), m_paths(paths), m_dialogs(dialogs)
@@ -33,6 +31,7 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     ListResult->setObjectName(QStringLiteral("ListResult"));
     ListResult->setGeometry(twipsRect(480, 600, 6975, 3480));
     ListResult->setFont(songti(12));
+    useLegacyRows(ListResult);
     ListResult->setFrameStyle(QFrame::Box | QFrame::Plain);
     ListResult->addItems(ReadExamRecords(AppPaths::recordLogPath()));
 
