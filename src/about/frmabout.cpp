@@ -1,15 +1,15 @@
 #include "about/frmabout.h"
 
+#include "common/apptext.h"
+#include "common/dialogport.h"
+#include "common/twips.h"
+#include "controls/xpcmdbutton.h"
 #include "ui/appsetup.h"
 #include "ui/framebar.h"
 #include "ui/legacylabel.h"
 #include "ui/look.h"
 #include "ui/messageboxport.h"
 #include "ui/picturebox.h"
-#include "common/apptext.h"
-#include "common/dialogport.h"
-#include "common/twips.h"
-#include "controls/xpcmdbutton.h"
 
 #include <QDesktopServices>
 #include <QLabel>

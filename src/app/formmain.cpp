@@ -1,11 +1,7 @@
 #include "app/formmain.h"
 
 #include "about/frmabout.h"
-#include "ui/appsetup.h"
-#include "ui/framebar.h"
-#include "ui/look.h"
 #include "app/mainstartup.h"
-#include "ui/picturebox.h"
 #include "common/apptext.h"
 #include "common/dialogport.h"
 #include "common/twips.h"
@@ -14,6 +10,10 @@
 #include "exam/formresult.h"
 #include "practice/formtran.h"
 #include "settings/dialogsetup.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
+#include "ui/look.h"
+#include "ui/picturebox.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -442,7 +442,8 @@ QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter
             if (q.picture.isEmpty())
                 continue;
             if (documents.contains(q.picture)) {
-                for (const QString& fault : pictureQuestionFaults(questionContent(q), goalSizes.value(q.picture)))
+                for (const QString& fault :
+                     pictureQuestionFaults(questionContent(q), goalSizes.value(q.picture)))
                     problems.append({chapter.file, q.line, fault});
                 continue;
             }

@@ -88,8 +88,8 @@ SourceSet readSources(const QString& sourceDir);
 /// Writes an SQLite bank (tables tab_team and tab_question) from the chapters, rows in the
 /// chapters' order. Pictures are loaded with the loader relative to sourceDir; a picture that
 /// does not load is a problem, and so is a picture question that the windows could not show
-/// whole with its text and options above the picture (pictureQuestionFaults()). The file at outPath is replaced only when everything succeeded.
-/// Returns the problems; empty on success.
+/// whole with its text and options above the picture (pictureQuestionFaults()). The file at outPath is
+/// replaced only when everything succeeded. Returns the problems; empty on success.
 QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter>& chapters,
                                const QString& sourceDir, const PictureLoader& loader);
 

@@ -43,7 +43,8 @@ QString labelText(QString text)
     return text;
 }
 
-LegacyTextLayout::LegacyTextLayout(const QString& text, const QFont& font, qreal width, Qt::Alignment alignment)
+LegacyTextLayout::LegacyTextLayout(const QString& text, const QFont& font, qreal width,
+                                   Qt::Alignment alignment)
 {
     m_pitch = font.pixelSize() > 0 ? font.pixelSize() : legacyPixelSize(font.pointSizeF());
     QString laidOut = labelText(text);

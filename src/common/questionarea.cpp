@@ -113,10 +113,11 @@ QStringList pictureQuestionFaults(const QString& content, const QSizeF& pictureS
             deepest = std::max(deepest, layout.inkBottom());
         }
         if (deepest > window.area.roomAbovePicture())
-            faults.append(QStringLiteral("题目文字和选项在%1中伸到图片下面（文字高 %2 像素，图片上方只有 %3 像素）")
-                              .arg(window.name)
-                              .arg(deepest)
-                              .arg(window.area.roomAbovePicture()));
+            faults.append(
+                QStringLiteral("题目文字和选项在%1中伸到图片下面（文字高 %2 像素，图片上方只有 %3 像素）")
+                    .arg(window.name)
+                    .arg(deepest)
+                    .arg(window.area.roomAbovePicture()));
     }
     return faults;
 }

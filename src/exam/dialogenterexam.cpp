@@ -1,14 +1,14 @@
 #include "exam/dialogenterexam.h"
 
-#include "ui/framebar.h"
 #include "common/apptext.h"
 #include "common/twips.h"
 #include "controls/xpcheckbox.h"
 #include "controls/xpcmdbutton.h"
+#include "settings/modulutil.h"
+#include "ui/framebar.h"
 #include "ui/legacyframe.h"
 #include "ui/legacylabel.h"
 #include "ui/look.h"
-#include "settings/modulutil.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,21 +1,21 @@
 #include "exam/formexam.h"
 
-#include "ui/framebar.h"
-#include "ui/messageboxport.h"
 #include "common/apptext.h"
 #include "common/clock.h"
 #include "common/questionarea.h"
 #include "common/twips.h"
-#include "ui/picturearea.h"
 #include "controls/xpcheckbox.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/dialogenterexam.h"
 #include "exam/entrynotice.h"
 #include "exam/examlogic.h"
+#include "settings/modulutil.h"
+#include "ui/framebar.h"
 #include "ui/legacyframe.h"
 #include "ui/legacylabel.h"
 #include "ui/look.h"
-#include "settings/modulutil.h"
+#include "ui/messageboxport.h"
+#include "ui/picturearea.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #include "exam/formresult.h"
 
-#include "ui/framebar.h"
-#include "ui/messageboxport.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/examrecords.h"
+#include "ui/framebar.h"
 #include "ui/look.h"
+#include "ui/messageboxport.h"
 
 #include <QListWidget>
 

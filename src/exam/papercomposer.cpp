@@ -48,7 +48,8 @@ bool readQuotas(const QStringList& quotaList, std::array<QuotaRow, examChapterCo
     const bool keyMissing = quotaList.size() == 1 && quotaList.front().trimmed().isEmpty();
     for (int j = 1; j <= examChapterCount; ++j) {
         if (keyMissing || j > quotaList.size()) {
-            message = QStringLiteral("设置错误，缺少%1的考题数量，应为 10 个章节各设一个数！").arg(chapterLabel(j));
+            message =
+                QStringLiteral("设置错误，缺少%1的考题数量，应为 10 个章节各设一个数！").arg(chapterLabel(j));
             return false;
         }
         const QString entry = quotaList.at(j - 1).trimmed();

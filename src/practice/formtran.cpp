@@ -1,23 +1,23 @@
 #include "practice/formtran.h"
 
-#include "ui/framebar.h"
-#include "ui/messageboxport.h"
 #include "common/apptext.h"
 #include "common/questionarea.h"
 #include "common/twips.h"
+#include "controls/xpcmdbutton.h"
+#include "practice/answerkeys.h"
+#include "ui/framebar.h"
 #include "ui/legacyframe.h"
 #include "ui/legacylabel.h"
 #include "ui/look.h"
+#include "ui/messageboxport.h"
 #include "ui/picturearea.h"
-#include "controls/xpcmdbutton.h"
-#include "practice/answerkeys.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>

@@ -1,17 +1,17 @@
 #include "settings/dialogsetup.h"
 
-#include "ui/framebar.h"
 #include "bank/questionbank.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
+#include "ui/framebar.h"
 #include "ui/legacyframe.h"
 #include "ui/legacylabel.h"
 #include "ui/look.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/messageboxport.h"
 #include "common/apppaths.h"
 #include "settings/modulutil.h"
 #include "settings/setuplogic.h"
+#include "ui/messageboxport.h"
 
 #include <QDialog>
 

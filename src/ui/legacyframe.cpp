@@ -47,7 +47,8 @@ void LegacyFrame::paintEvent(QPaintEvent*)
     // The caption interrupts the border with a little space either side.
     painter.fillRect(caption.adjusted(-2, 0, 2, 0), palette().color(QPalette::Window));
     const LegacyTextLayout layout(title(), font(), caption.width() + 1);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.setFont(font());
     layout.draw(&painter, caption.topLeft());
 }

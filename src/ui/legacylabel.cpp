@@ -2,8 +2,8 @@
 
 #include "common/legacytext.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 namespace drivoq {
 

@@ -2,9 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
-#include <QStyledItemDelegate>
 #include <QPalette>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 namespace drivoq {
@@ -71,7 +71,8 @@ void centreOn(QWidget* window, QWidget* owner)
     // A window not yet shown has no frame: its frame is then as large as the window itself.
     // move() places a top-level window by its frame.
     const QRect frame = window->frameGeometry();
-    window->move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+    window->move(area.left() + (area.width() - frame.width()) / 2,
+                 area.top() + (area.height() - frame.height()) / 2);
 }
 
 } // namespace drivoq

@@ -36,8 +36,9 @@ private Q_SLOTS:
         testsupport::writeUniformBank(m_paths.bankPath(), 20);
         QFile settings(m_paths.settingsPath());
         QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write(gbk::encode(QStringLiteral("[SYSTEM]\r\nExamShow=考试时间45分钟\r\nShowDialog=False\r\n"
-                                                  "QuestionNum=1,6,18,10,18,8,8,7,12,12\r\n")));
+        settings.write(
+            gbk::encode(QStringLiteral("[SYSTEM]\r\nExamShow=考试时间45分钟\r\nShowDialog=False\r\n"
+                                       "QuestionNum=1,6,18,10,18,8,8,7,12,12\r\n")));
         settings.close();
         QVERIFY(QDir::setCurrent(m_dir.path()));
         setupApplication(*qApp);

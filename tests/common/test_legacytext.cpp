@@ -51,12 +51,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("inkedLines");
-        QTest::addRow("carriage returns, doubled") << QStringLiteral("问题\r\r1、甲\r\r2、乙")
-                                                   << QStringList{QStringLiteral("问题"), QStringLiteral(""), QStringLiteral("1、甲"), QStringLiteral(""), QStringLiteral("2、乙")} << 5;
-        QTest::addRow("CR LF") << QStringLiteral("问题\r\n答案") << QStringList{QStringLiteral("问题"), QStringLiteral("答案")} << 2;
+        QTest::addRow("carriage returns, doubled")
+            << QStringLiteral("问题\r\r1、甲\r\r2、乙")
+            << QStringList{QStringLiteral("问题"), QStringLiteral(""), QStringLiteral("1、甲"),
+                           QStringLiteral(""), QStringLiteral("2、乙")}
+            << 5;
+        QTest::addRow("CR LF") << QStringLiteral("问题\r\n答案")
+                               << QStringList{QStringLiteral("问题"), QStringLiteral("答案")} << 2;
         QTest::addRow("trailing empty lines hold no ink")
-            << QStringLiteral("问题\n\n\n") << QStringList{QStringLiteral("问题"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")} << 1;
-        QTest::addRow("blank line of spaces") << QStringLiteral("问题\n   ") << QStringList{QStringLiteral("问题"), QStringLiteral("   ")} << 1;
+            << QStringLiteral("问题\n\n\n")
+            << QStringList{QStringLiteral("问题"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}
+            << 1;
+        QTest::addRow("blank line of spaces")
+            << QStringLiteral("问题\n   ") << QStringList{QStringLiteral("问题"), QStringLiteral("   ")} << 1;
     }
     void lineBreaksAndEmptyLines()
     {
@@ -153,11 +160,13 @@ private Q_SLOTS:
         QTest::addRow("eleven lines hide the exam's last")
             << questionOfLines(11) << small << QStringList{QStringLiteral("考试窗口")};
         QTest::addRow("thirteen lines hide both")
-            << questionOfLines(13) << small << QStringList{QStringLiteral("练习窗口"), QStringLiteral("考试窗口")};
-        QTest::addRow("options doubled by the windows") << QStringLiteral("一\r二\r三\r四\r五\r六")
-                                                        << small << QStringList{QStringLiteral("考试窗口")};
+            << questionOfLines(13) << small
+            << QStringList{QStringLiteral("练习窗口"), QStringLiteral("考试窗口")};
+        QTest::addRow("options doubled by the windows")
+            << QStringLiteral("一\r二\r三\r四\r五\r六") << small << QStringList{QStringLiteral("考试窗口")};
         QTest::addRow("picture too large for both")
-            << QStringLiteral("看图判断。") << QSizeF(200, 90) << QStringList{QStringLiteral("练习窗口"), QStringLiteral("考试窗口")};
+            << QStringLiteral("看图判断。") << QSizeF(200, 90)
+            << QStringList{QStringLiteral("练习窗口"), QStringLiteral("考试窗口")};
         QTest::addRow("picture too tall for practice only")
             << QStringLiteral("看图判断。") << QSizeF(150, 110) << QStringList{QStringLiteral("练习窗口")};
     }

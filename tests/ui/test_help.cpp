@@ -3,16 +3,16 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
-#include <qpa/qwindowsysteminterface.h>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <qpa/qwindowsysteminterface.h>
 
 using drivoq::ChmFile;
 using drivoq::HelpViewer;

@@ -58,9 +58,10 @@ void writeSettings(const QString& path, const QString& quotas = QStringLiteral("
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(gbk::encode(QStringLiteral("[SYSTEM]\r\nExamShow=考试时间45分钟#满分100分\r\nShowDialog=False\r\n"
-                                          "QuestionNum=%1\r\n")
-                               .arg(quotas)));
+    file.write(
+        gbk::encode(QStringLiteral("[SYSTEM]\r\nExamShow=考试时间45分钟#满分100分\r\nShowDialog=False\r\n"
+                                   "QuestionNum=%1\r\n")
+                        .arg(quotas)));
 }
 
 /// Every window under test, built over the same program folder.
@@ -242,14 +243,15 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i) {
             const int left = chapterPlaces[i][0];
             const int top = chapterPlaces[i][1];
-            QTest::addRow("settings Label%d", i + 1) << QStringLiteral("settings") << QStringLiteral("Label%1").arg(i + 1)
-                                                     << tw(left, top, 720, 180) << true;
+            QTest::addRow("settings Label%d", i + 1)
+                << QStringLiteral("settings") << QStringLiteral("Label%1").arg(i + 1)
+                << tw(left, top, 720, 180) << true;
             QTest::addRow("settings Text1(%d)", i + 1)
-                << QStringLiteral("settings") << QStringLiteral("Text1_%1").arg(i + 1) << tw(left + 720, top - 120, 615, 375)
-                << true;
+                << QStringLiteral("settings") << QStringLiteral("Text1_%1").arg(i + 1)
+                << tw(left + 720, top - 120, 615, 375) << true;
             QTest::addRow("settings Label11(%d)", i + 1)
-                << QStringLiteral("settings") << QStringLiteral("Label11_%1").arg(i + 1) << tw(left + 1440, top, 375, 375)
-                << true;
+                << QStringLiteral("settings") << QStringLiteral("Label11_%1").arg(i + 1)
+                << tw(left + 1440, top, 375, 375) << true;
         }
 
         row("about", "frmAbout", tw(0, 0, 5850, 5490));
@@ -318,7 +320,8 @@ private Q_SLOTS:
                 for (int x = 4; x < frame->width() - 4; ++x) {
                     bool covered = false;
                     for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                        covered = covered || (child->isVisibleTo(frame) && child->geometry().adjusted(-1, -1, 1, 1).contains(x, y));
+                        covered = covered || (child->isVisibleTo(frame) &&
+                                              child->geometry().adjusted(-1, -1, 1, 1).contains(x, y));
                     if (!covered) {
                         free = QPoint(x, y);
                         break;
@@ -414,7 +417,9 @@ private Q_SLOTS:
         auto* window = static_cast<FormTran*>(made.get());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        const auto label = [window](const char* name) { return window->findChild<QLabel*>(QLatin1String(name)); };
+        const auto label = [window](const char* name) {
+            return window->findChild<QLabel*>(QLatin1String(name));
+        };
         const auto button = [window](const char* name) {
             return window->findChild<QAbstractButton*>(QLatin1String(name));
         };
@@ -448,7 +453,8 @@ private Q_SLOTS:
             QVERIFY2(button("cmd_nextT")->isEnabled() == v.cmdNextTEnabled, at);
             QVERIFY2(button("cmd_start")->isEnabled() == v.cmdStartEnabled, at);
             for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-                const bool chosen = !v.chosenNodeKey.isEmpty() && (*it)->data(0, Qt::UserRole).toString() == v.chosenNodeKey;
+                const bool chosen =
+                    !v.chosenNodeKey.isEmpty() && (*it)->data(0, Qt::UserRole).toString() == v.chosenNodeKey;
                 QVERIFY2(((*it)->background(0).color() == QColor(10, 36, 106)) == chosen, at);
             }
         };
@@ -480,10 +486,14 @@ private Q_SLOTS:
             const QByteArray at(step);
             for (int i = 0; i < SetupView::chapters; ++i) {
                 const QString n = QString::number(i + 1);
-                QVERIFY2(dialog->findChild<QLineEdit*>(QStringLiteral("Text1_") + n)->text() == v.quota[i], at);
-                QVERIFY2(dialog->findChild<QLabel*>(QStringLiteral("Label11_") + n)->text() == v.bankCount[i], at);
+                QVERIFY2(dialog->findChild<QLineEdit*>(QStringLiteral("Text1_") + n)->text() == v.quota[i],
+                         at);
+                QVERIFY2(dialog->findChild<QLabel*>(QStringLiteral("Label11_") + n)->text() == v.bankCount[i],
+                         at);
             }
-            QVERIFY2(dialog->findChild<QCheckBox*>(QStringLiteral("CheckEnterExam"))->isChecked() == v.checkEnterExam, at);
+            QVERIFY2(dialog->findChild<QCheckBox*>(QStringLiteral("CheckEnterExam"))->isChecked() ==
+                         v.checkEnterExam,
+                     at);
             QVERIFY2(dialog->findChild<QLabel*>(QStringLiteral("Label12"))->text() == v.unassigned, at);
         };
         check("loaded");
@@ -513,7 +523,8 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("7"));
         for (int i = 1; i <= 10; ++i) {
             if (i != 3)
-                QCOMPARE(made->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(i))->text(), QStringLiteral("10"));
+                QCOMPARE(made->findChild<QLineEdit*>(QStringLiteral("Text1_%1").arg(i))->text(),
+                         QStringLiteral("10"));
         }
         // Enter moved on, twice, as Tab does.
         QCOMPARE(QApplication::focusWidget(), made->findChild<QLineEdit*>(QStringLiteral("Text1_5")));
@@ -537,10 +548,16 @@ private Q_SLOTS:
         made->setParent(&owner, made->windowFlags());
         made->show();
         QVERIFY(QTest::qWaitForWindowExposed(made.get()));
-        const QPoint ownerCentre = owner.frameGeometry().topLeft() + QPoint(owner.frameGeometry().width() / 2, owner.frameGeometry().height() / 2);
-        const QPoint centre = made->frameGeometry().topLeft() + QPoint(made->frameGeometry().width() / 2, made->frameGeometry().height() / 2);
-        QVERIFY2((centre - ownerCentre).manhattanLength() <= 1,
-                 qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(centre.x()).arg(centre.y()).arg(ownerCentre.x()).arg(ownerCentre.y())));
+        const QPoint ownerCentre =
+            owner.frameGeometry().topLeft() +
+            QPoint(owner.frameGeometry().width() / 2, owner.frameGeometry().height() / 2);
+        const QPoint centre = made->frameGeometry().topLeft() +
+                              QPoint(made->frameGeometry().width() / 2, made->frameGeometry().height() / 2);
+        QVERIFY2((centre - ownerCentre).manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2 vs %3,%4")
+                                                                               .arg(centre.x())
+                                                                               .arg(centre.y())
+                                                                               .arg(ownerCentre.x())
+                                                                               .arg(ownerCentre.y())));
         made->hide();
         made.reset();
     }
@@ -581,9 +598,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         AppPaths paths;
         paths.programDir = dir.path();
-        const QString longTitle = QStringLiteral("第一章 道路交通安全法律、法规和规章（机动车驾驶人考试内容）");
-        testsupport::writeTestBank(paths.bankPath(), {{QStringLiteral("1"), longTitle}},
-                                   {{QStringLiteral("1"), 1, QStringLiteral("题"), true, QStringLiteral("R"), {}}});
+        const QString longTitle =
+            QStringLiteral("第一章 道路交通安全法律、法规和规章（机动车驾驶人考试内容）");
+        testsupport::writeTestBank(
+            paths.bankPath(), {{QStringLiteral("1"), longTitle}},
+            {{QStringLiteral("1"), 1, QStringLiteral("题"), true, QStringLiteral("R"), {}}});
         writeSettings(paths.settingsPath());
         testsupport::ScriptedDialogs dialogs;
         FormTran window(paths, dialogs);
@@ -592,8 +611,10 @@ private Q_SLOTS:
         auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("TreeView"));
         QTreeWidgetItem* item = tree->topLevelItem(0)->child(0);
         QCOMPARE(item->text(0), longTitle);
-        const int needed = tree->visualItemRect(item).left() + tree->fontMetrics().horizontalAdvance(longTitle);
-        QVERIFY(tree->header()->sectionSize(0) >= needed - tree->visualItemRect(tree->topLevelItem(0)).left());
+        const int needed =
+            tree->visualItemRect(item).left() + tree->fontMetrics().horizontalAdvance(longTitle);
+        QVERIFY(tree->header()->sectionSize(0) >=
+                needed - tree->visualItemRect(tree->topLevelItem(0)).left());
         QVERIFY(tree->horizontalScrollBar()->maximum() > 0); // scrolls sideways to the end of the title
         window.close();
     }
@@ -637,8 +658,11 @@ private Q_SLOTS:
                                                  : practiceQuestionText(row.content)));
                     const LegacyTextLayout layout(text->text(), text->font(), text->textRect().width());
                     const int bottom = text->y() + text->textRect().top() + layout.inkBottom();
-                    QVERIFY2(bottom <= picture->y(),
-                             qPrintable(where + QStringLiteral(": text to %1, picture from %2").arg(bottom).arg(picture->y())));
+                    QVERIFY2(
+                        bottom <= picture->y(),
+                        qPrintable(
+                            where +
+                            QStringLiteral(": text to %1, picture from %2").arg(bottom).arg(picture->y())));
                     if (!exam)
                         break;
                 }
@@ -669,7 +693,9 @@ private Q_SLOTS:
         QCOMPARE(area.shownSize(), QSizeF(161, 105));
         const QImage shot = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
         // All four edges of the frame are on screen: nothing is cut.
-        const auto reddish = [&shot](int x, int y) { return qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 100; };
+        const auto reddish = [&shot](int x, int y) {
+            return qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) < 100;
+        };
         QVERIFY(reddish(0, 50));
         QVERIFY(reddish(160, 50));
         QVERIFY(reddish(80, 0));
