@@ -3,6 +3,7 @@
 #include "bank/answercoding.h"
 #include "common/twips.h"
 
+#include <QGuiApplication>
 #include <QtMath>
 
 #include <algorithm>
@@ -107,6 +108,9 @@ QStringList pictureQuestionFaults(const QString& content, const QSizeF& pictureS
                               .arg(window.name)
                               .arg(box.width())
                               .arg(box.height()));
+        // Text is measured with the windows' font, which needs a GUI application.
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            continue;
         int deepest = 0;
         for (const QString& text : window.texts) {
             const LegacyTextLayout layout(text, questionFont(), window.area.textRect().width());

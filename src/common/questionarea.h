@@ -55,7 +55,7 @@ QSize fitToCommonSize(const QSize& picture);
 /// What would go wrong showing a question with a picture in the windows: the picture (its display
 /// size in device-independent pixels) larger than a window's picture area, or the question's text
 /// and options running below the picture's top. One line per fault; empty when both windows show
-/// it whole.
+/// it whole. The text is measured only in a GUI application (QGuiApplication), which has fonts.
 QStringList pictureQuestionFaults(const QString& content, const QSizeF& pictureSize);
 
 /// Whether `text`, laid out with the question font across the area's text width, shows a
