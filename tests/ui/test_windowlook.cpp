@@ -306,7 +306,8 @@ private Q_SLOTS:
             // The caption lies above every child and straddles the border's top line.
             QVERIFY2(caption.bottom() < childrenTop, qPrintable(frame->title()));
             QVERIFY(caption.left() >= LegacyFrame::kCaptionInset);
-            const QList<int> rows = inkRows(image, caption.left(), caption.right());
+            const QList<int> rows =
+                inkRows(image.copy(0, 0, image.width(), childrenTop), caption.left(), caption.right());
             QVERIFY2(!rows.isEmpty(), qPrintable(frame->title()));
             QVERIFY2(rows.first() < frame->borderTop() && rows.last() > frame->borderTop(),
                      qPrintable(frame->title()));
