@@ -396,18 +396,28 @@ private Q_SLOTS:
         };
 
         check("loaded");
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(window->cmd_start, Qt::LeftButton, {}, window->cmd_start->rect().center());
         check("started");
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(window->OptionAnawer[0], Qt::LeftButton, {}, QPoint(7, 10));
         check("answered");
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(window->cmd_next, Qt::LeftButton, {}, window->cmd_next->rect().center());
         check("next question");
+        if (QTest::currentTestFailed())
+            return;
 
         // The clock runs: with the time moved on, the next tick of the window's own timer shows it.
         m_windows.clock.moment = m_windows.clock.moment.addSecs(75);
         QTRY_VERIFY_WITH_TIMEOUT(window->logic().view().clockText != QStringLiteral(" 45:00"), 3000);
         QCOMPARE(window->logic().view().clockText.trimmed(), QStringLiteral("43:45"));
         check("clock ticked");
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(window->LED1->grab().toImage() != ledPicture(window->LED1, QStringLiteral(" 45:00")));
         window->TimerExam.stop();
     }
@@ -461,19 +471,33 @@ private Q_SLOTS:
         };
 
         check("loaded");
+        if (QTest::currentTestFailed())
+            return;
         QTreeWidgetItem* chapter = tree->topLevelItem(0)->child(2);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(chapter).center());
         check("chapter chosen");
+        if (QTest::currentTestFailed())
+            return;
         button("CheckIsRight")->click();
         check("judging on");
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(button("OptionAnawer1"), Qt::LeftButton, {}, QPoint(7, 10));
         check("answered");
+        if (QTest::currentTestFailed())
+            return;
         button("CheckDisplayResult")->click();
         check("answer shown");
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(button("cmd_nextT"), Qt::LeftButton, {}, QPoint(20, 10));
         check("next question");
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(button("cmd_prevT"), Qt::LeftButton, {}, QPoint(20, 10));
         check("previous question");
+        if (QTest::currentTestFailed())
+            return;
         window->close();
     }
 
@@ -498,8 +522,12 @@ private Q_SLOTS:
             QVERIFY2(dialog->findChild<QLabel*>(QStringLiteral("Label12"))->text() == v.unassigned, at);
         };
         check("loaded");
+        if (QTest::currentTestFailed())
+            return;
         dialog->findChild<QPushButton*>(QStringLiteral("cmd_reset"))->click();
         check("defaults");
+        if (QTest::currentTestFailed())
+            return;
     }
 
     // ---- Keys, owners and message boxes ----
