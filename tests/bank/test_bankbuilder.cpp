@@ -234,7 +234,7 @@ private slots:
         QString one = kChapterOne;
         one.replace(QStringLiteral("question: 图中是什么标志？"), QStringLiteral("question: ") + question);
         const QString src = makeSources(QStringLiteral("refused-%1")
-                                            .arg(QTest::currentDataTag())
+                                            .arg(QString::fromLatin1(QTest::currentDataTag()))
                                             .replace(QLatin1Char(' '), QLatin1Char('-')),
                                         one, kChapterTwo);
         const QString out = m_dir.filePath(QStringLiteral("refused.dat"));

@@ -12,6 +12,7 @@
 #include "common/legacytext.h"
 #include "common/questionarea.h"
 #include "common/twips.h"
+#include "controls/xpcmdbutton.h"
 #include "exam/dialogenterexam.h"
 #include "exam/examlogic.h"
 #include "exam/formexam.h"
