@@ -43,6 +43,7 @@ DialogSetup::DialogSetup(const AppPaths& paths, QWidget* parent, DialogPort* dia
     : QDialog(parent), m_settings(paths.settingsPath()), m_messageBoxes(this),
       m_logic(m_settings, dialogs ? *dialogs : static_cast<DialogPort&>(m_messageBoxes))
 {
+    setObjectName(QStringLiteral("DialogSetup"));
     setWindowTitle(QStringLiteral("参数设置"));
     makeFrameless(this);
     setFixedSize(twips(6510), twips(5250));

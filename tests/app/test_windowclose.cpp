@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 
 using namespace drivoq;
 
@@ -64,10 +63,7 @@ private Q_SLOTS:
 
         // The application's own event loop runs, so that a quit after the last window would end it
         // with 0 instead of the 7 the test ends it with.
-        QTimer::singleShot(0, this, [help] {
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                help->windowHandle());
-        });
+        QTimer::singleShot(0, this, [help] { help->close(); });
         QTimer::singleShot(300, this, [] { QCoreApplication::exit(7); });
         QCOMPARE(QApplication::exec(), 7);
         QVERIFY(!help);

@@ -116,7 +116,7 @@ private slots:
             b.questions[15].content = QStringLiteral("这个标志是何含义？\r警告\r禁令\r指示");
             b.questions[15].image = pictureOfSize({161, 105});
             b.questions[16].image = pictureOfSize({40, 30});
-            b.questions[5].id = 105; // the one problem the row expects
+            b.questions[25].id = 105; // the one problem the row expects
         }) << QStringLiteral("题号 105：题号与章节 1 的一道题重复");
         QTest::addRow("picture taller than the practice area") << Change([](Bank& b) {
             b.questions[3].image = pictureOfSize({150, 110});

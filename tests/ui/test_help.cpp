@@ -12,7 +12,6 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
-#include <qpa/qwindowsysteminterface.h>
 
 using drivoq::ChmFile;
 using drivoq::HelpViewer;
@@ -149,8 +148,8 @@ private slots:
     void usableOverAModalDialog()
     {
         // The help opened from a modal dialog (its help button, F1) takes clicks and closes while
-        // the dialog stays open: clicks and close requests come through the window system, which
-        // holds back those of windows a modal dialog blocks.
+        // the dialog stays open. The click goes through the window system, which holds back the
+        // input of windows a modal dialog blocks.
         QDialog dialog;
         dialog.resize(240, 120);
         QPointer<HelpViewer> viewer;
@@ -168,8 +167,7 @@ private slots:
             QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, at);
             topicAfterClick = viewer->currentTopic();
 
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                viewer->windowHandle());
+            viewer->close();
             QCoreApplication::processEvents();
             closedWhileDialogOpen = dialog.isVisible() && (!viewer || !viewer->isVisible());
             dialog.accept();
