@@ -198,13 +198,13 @@ void FormMain::openPractice()
 
 void FormMain::openExam()
 {
-    // Loading the exam may show the entry notice and composes the first paper; a message about
-    // the quotas is centred over the main menu, which is hidden only once the exam is loaded.
     auto* exam = new FormExam(m_paths, this);
-    hide();
     connect(exam, &FormExam::unloaded, this, &QWidget::show);
     setWorkWindow(WorkWindow::Exam, exam);
-    exam->show();
+    // The opening may show the entry notice and composes the first paper, then shows the window.
+    // A message about the quotas is centred over the main menu, hidden only once the exam shows.
+    exam->start();
+    hide();
     closeWorkWindow(WorkWindow::Records);
     closeWorkWindow(WorkWindow::Practice);
 }

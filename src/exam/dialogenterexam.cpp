@@ -4,6 +4,7 @@
 #include "common/twips.h"
 #include "controls/xpcheckbox.h"
 #include "controls/xpcmdbutton.h"
+#include "exam/entrynotice.h"
 #include "settings/modulutil.h"
 #include "ui/framebar.h"
 #include "ui/legacyframe.h"
@@ -15,7 +16,7 @@
 
 namespace drivoq {
 
-DialogEnterExam::DialogEnterExam(const AppPaths& paths, QWidget* parent) : QDialog(parent), m_paths(paths)
+DialogEnterExam::DialogEnterExam(EntryNoticeLogic& logic, QWidget* parent) : QDialog(parent), m_logic(logic)
 {
     setObjectName(QStringLiteral("DialogEnterExam"));
     setModal(true);
@@ -38,7 +39,6 @@ DialogEnterExam::DialogEnterExam(const AppPaths& paths, QWidget* parent) : QDial
     LabelShow->setWordWrap(true);
     LabelShow->setTextFormat(Qt::PlainText);
     LabelShow->setFont(songti(11));
-    LabelShow->setText(labelText(ModulUtil(m_paths.settingsPath()).GetExamShow()));
 
     CheckShow = new xpcheckbox(this);
     CheckShow->setObjectName(QStringLiteral("CheckShow"));
@@ -46,6 +46,9 @@ DialogEnterExam::DialogEnterExam(const AppPaths& paths, QWidget* parent) : QDial
     CheckShow->setBackColor(panelColour());
     CheckShow->setCaption(QStringLiteral("每次都提示"));
     CheckShow->setFont(songti(9));
+    // The box has toggled its value by the time this connection runs.
+    connect(CheckShow, &QAbstractButton::clicked, this,
+            [this] { m_logic.SetShowEveryTime(CheckShow->Value() == 1); });
 
     OKButton = new xpcmdbutton(this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -55,6 +58,17 @@ DialogEnterExam::DialogEnterExam(const AppPaths& paths, QWidget* parent) : QDial
     connect(OKButton, &xpcmdbutton::Click, this, &QDialog::accept);
 
     setTabOrder(OKButton, CheckShow);
+
+    connect(&m_logic, &ViewLogic::viewChanged, this, &DialogEnterExam::render);
+    render();
+}
+
+void DialogEnterExam::render()
+{
+    const EntryNoticeView& view = m_logic.view();
+    LabelShow->setText(labelText(view.text));
+    CheckShow->setValue(view.showEveryTime ? 1 : 0);
+    CheckShow->setVisible(view.choiceVisible);
 }
 
 void DialogEnterExam::showEvent(QShowEvent* event)
@@ -68,10 +82,7 @@ void DialogEnterExam::showEvent(QShowEvent* event)
 void DialogEnterExam::done(int result)
 {
     // However the notice closes (button, Escape, the frame's close box), the choice is stored.
-    if (!m_stored) {
-        m_stored = true;
-        ModulUtil(m_paths.settingsPath()).SetShowDialog(CheckShow->Value() == 1);
-    }
+    m_logic.Close();
     QDialog::done(result);
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/apppaths.h"
-
 #include <QDialog>
 
 class QGroupBox;
@@ -9,17 +7,20 @@ class QLabel;
 
 namespace drivoq {
 
+class EntryNoticeLogic;
 class FrameBar;
 class xpcheckbox;
 class xpcmdbutton;
 
-/// The notice shown before an exam. However it closes, it stores the show-every-time choice.
+/// The notice shown before an exam: renders the notice logic's view and hands the choice to it.
+/// However it closes, the logic stores the show-every-time choice.
 class DialogEnterExam : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit DialogEnterExam(const AppPaths& paths, QWidget* parent = nullptr);
+    /// `logic` has been opened and outlives the dialog.
+    explicit DialogEnterExam(EntryNoticeLogic& logic, QWidget* parent = nullptr);
 
     FrameBar* XPForm1 = nullptr;
     QGroupBox* FrameShow = nullptr;
@@ -33,8 +34,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    AppPaths m_paths;
-    bool m_stored = false;
+    void render();
+
+    EntryNoticeLogic& m_logic;
 };
 
 } // namespace drivoq

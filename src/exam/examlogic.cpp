@@ -11,8 +11,6 @@ namespace drivoq {
 
 namespace {
 
-/// A question's picture field of exactly this length means the question has no picture.
-
 QString answerKey(qint16 questionId)
 {
     return QString::number(questionId);
@@ -40,12 +38,6 @@ HashTable& ExamLogic::answers()
     if (!m_answers)
         m_answers = std::make_unique<HashTable>();
     return *m_answers;
-}
-
-void ExamLogic::publish()
-{
-    if (viewChanged)
-        viewChanged();
 }
 
 ResultClassPtr ExamLogic::answerOf(qint16 questionId) const

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "bank/records.h"
+#include "common/viewlogic.h"
 #include "exam/papercomposer.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 namespace drivoq {
@@ -19,7 +19,7 @@ class HashTable;
 /// Seconds on the exam clock when the exam starts (45 minutes).
 constexpr int examDurationSeconds = 2700;
 
-/// What the exam window shows; the window renders it after every operation.
+/// What the exam window shows; the window renders it on every viewChanged().
 struct ExamView
 {
     struct Option
@@ -66,19 +66,14 @@ enum class ExamState
 };
 
 /// The logic of one mock exam: paper, clock, answers, score and record.
-class ExamLogic
+class ExamLogic : public ViewLogic
 {
+    Q_OBJECT
+
 public:
     ExamLogic(QString bankPath, QString recordLogPath, const Clock& clock, RandomSource& random,
               DialogPort& dialogs);
-    ~ExamLogic();
-
-    ExamLogic(const ExamLogic&) = delete;
-    ExamLogic& operator=(const ExamLogic&) = delete;
-
-    /// Called whenever the view has changed, before any message box is shown and after every
-    /// operation, so the window is up to date even while a modal box runs the event loop.
-    std::function<void()> viewChanged;
+    ~ExamLogic() override;
 
     /// The opening of the window: two changes, nothing answered, the quota list kept, view cleared.
     void OpenExam(const QStringList& quotaList);
@@ -115,7 +110,8 @@ public:
 
 private:
     HashTable& answers();
-    void publish();
+    /// The view has changed: announced after every operation and before any message box.
+    void publish() { announce(); }
 
     QString m_bankPath;
     QString m_recordLogPath;

@@ -158,11 +158,15 @@ QStringList ReadExamRecords(const QString& path)
     return records;
 }
 
-void ClearExamRecords(const QString& path)
+bool ClearExamRecords(const QString& path, QString* error)
 {
     QFile file(path);
+    errno = 0;
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.close();
+        return true;
+    if (error)
+        *error = QStringLiteral("无法清空考试记录文件“%1”：%2").arg(path, fileErrorText(file, errno));
+    return false;
 }
 
 } // namespace drivoq

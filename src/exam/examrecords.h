@@ -23,8 +23,9 @@ bool WriteExamRecord(const QString& path, const QString& start, const QString& e
 /// log gives what could be read, nothing for a missing file.
 QStringList ReadExamRecords(const QString& path);
 
-/// Empties the log, creating it when missing; failures are ignored.
-void ClearExamRecords(const QString& path);
+/// Empties the log, creating it when missing. Returns false with the system's description of the
+/// error in `error` when the log cannot be emptied.
+bool ClearExamRecords(const QString& path, QString* error = nullptr);
 
 /// A Chinese description of the system error number `errnum`.
 QString SystemErrorText(int errnum);

@@ -51,20 +51,21 @@ FormExam::FormExam(const AppPaths& paths, QWidget* parent, const ExamServices& s
     m_logic = std::make_unique<ExamLogic>(m_paths.bankPath(), AppPaths::recordLogPath(), *clock, *random,
                                           *m_dialogs);
 
-    // Load: controls first, then the opening of the exam.
+    // Load: the controls; the opening of the exam waits for start().
     TimerExam.stop();
     setUpControls();
-    m_logic->viewChanged = [this] { render(); };
-    m_logic->OpenExam(ModulUtil(m_paths.settingsPath()).GetQuestionNum());
-    ShowEntryNotice();
-    m_logic->ComposeExamPaper();
+    connect(m_logic.get(), &ViewLogic::viewChanged, this, &FormExam::render);
     render();
 }
 
-FormExam::~FormExam()
+FormExam::~FormExam() = default;
+
+void FormExam::start()
 {
-    if (m_logic)
-        m_logic->viewChanged = nullptr;
+    m_logic->OpenExam(ModulUtil(m_paths.settingsPath()).GetQuestionNum());
+    ShowEntryNotice();
+    m_logic->ComposeExamPaper();
+    show();
 }
 
 void FormExam::setUpControls()
@@ -191,13 +192,10 @@ void FormExam::setUpControls()
 
 void FormExam::ShowEntryNotice()
 {
-    const ModulUtil settings(m_paths.settingsPath());
-    const EntryNotice notice = DecideEntryNotice(settings);
-    if (!notice.show)
+    EntryNoticeLogic notice{ModulUtil(m_paths.settingsPath())};
+    if (!notice.Open())
         return;
-    DialogEnterExam dialog(m_paths, this);
-    dialog.CheckShow->setValue(1);
-    dialog.CheckShow->setVisible(notice.writable);
+    DialogEnterExam dialog(notice, this);
     dialog.exec();
 }
 

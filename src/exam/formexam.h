@@ -34,9 +34,9 @@ struct ExamServices
 };
 
 /// The mock exam window: a frameless top-level window that renders the exam logic's view and
-/// forwards its controls' events to the logic. Constructing it loads it: the entry notice may be
-/// shown and the first paper is composed before the constructor returns. It deletes itself when
-/// closed, after emitting unloaded().
+/// forwards its controls' events to the logic. Constructing it only builds the controls; start()
+/// runs the opening (the entry notice when it is due, the first paper) and then shows the window.
+/// It deletes itself when closed, after emitting unloaded().
 class FormExam : public QWidget
 {
     Q_OBJECT
@@ -46,6 +46,10 @@ public:
     ~FormExam() override;
 
     ExamLogic& logic() const { return *m_logic; }
+
+    /// The opening of the exam: reads the quotas, shows the entry notice when it is due (modal,
+    /// while the window is not yet on screen), composes the first paper, then shows the window.
+    void start();
 
     xpcmdbutton* cmd_start = nullptr;
     xpcmdbutton* cmd_exit = nullptr;

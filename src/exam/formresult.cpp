@@ -2,7 +2,7 @@
 
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "exam/examrecords.h"
+#include "exam/recordslogic.h"
 #include "ui/framebar.h"
 #include "ui/look.h"
 #include "ui/messageboxport.h"
@@ -12,12 +12,14 @@
 namespace drivoq {
 
 FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialogs)
-    : QDialog(parent), m_paths(paths), m_dialogs(dialogs)
+    : QDialog(parent), m_dialogs(dialogs)
 {
+    Q_UNUSED(paths) // the record log lies in the working directory
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<MessageBoxPort>(this);
         m_dialogs = m_ownDialogs.get();
     }
+    m_logic = std::make_unique<RecordsLogic>(AppPaths::recordLogPath(), *m_dialogs);
     setObjectName(QStringLiteral("FormResult"));
     setFixedSize(twips(7935), twips(4905));
     paintBackground(this, panelColour());
@@ -33,7 +35,6 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     ListResult->setFont(songti(12));
     useLegacyRows(ListResult);
     ListResult->setFrameStyle(QFrame::Box | QFrame::Plain);
-    ListResult->addItems(ReadExamRecords(AppPaths::recordLogPath()));
 
     auto button = [this](const QString& name, const QString& text, int left) {
         auto* b = new xpcmdbutton(this);
@@ -45,18 +46,27 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     };
     cmd_delete = button(QStringLiteral("cmd_delete"), QStringLiteral("清 空"), 2460);
     cmd_exit = button(QStringLiteral("cmd_exit"), QStringLiteral("退 出"), 4140);
-    connect(cmd_delete, &xpcmdbutton::Click, this, &FormResult::clearRecords);
+    connect(cmd_delete, &xpcmdbutton::Click, this, [this] { m_logic->ClearRecords(); });
     connect(cmd_exit, &xpcmdbutton::Click, this, &QDialog::accept);
+
+    connect(m_logic.get(), &ViewLogic::viewChanged, this, &FormResult::render);
+    m_logic->LoadRecords();
 }
 
 FormResult::~FormResult() = default;
 
-void FormResult::clearRecords()
+void FormResult::render()
 {
-    if (!m_dialogs->confirm(QStringLiteral("清空考试记录..."), QStringLiteral("\r\n是否要清空考试记录\r\n")))
-        return;
+    const QStringList& lines = m_logic->view().lines;
+    if (ListResult->count() == lines.size()) {
+        bool same = true;
+        for (int i = 0; same && i < lines.size(); ++i)
+            same = ListResult->item(i)->text() == lines.at(i);
+        if (same)
+            return;
+    }
     ListResult->clear();
-    ClearExamRecords(AppPaths::recordLogPath());
+    ListResult->addItems(lines);
 }
 
 void FormResult::showEvent(QShowEvent* event)

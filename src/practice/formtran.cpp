@@ -135,9 +135,9 @@ void FormTran::load()
     setWindowTitle(apptext::productTitle() + apptext::versionSuffix() + apptext::practiceSuffix() +
                    apptext::companySuffix());
 
+    // The logic announces every change of its view; render() is the one place that shows it.
+    connect(m_logic.get(), &ViewLogic::viewChanged, this, &FormTran::render);
     m_logic->Load();
-    buildChapterTree();
-    render();
 }
 
 void FormTran::buildControls()
@@ -253,32 +253,19 @@ void FormTran::buildControls()
     m_checkIsRight->setObjectName(QStringLiteral("CheckIsRight"));
     m_checkIsRight->setGeometry(twipsRect(8040, 2880, 1095, 375));
     paintPanel(m_checkIsRight);
-    connect(m_checkIsRight, &QCheckBox::clicked, this, [this](bool ticked) {
-        m_logic->setCheckIsRight(ticked);
-        render();
-    });
-    connect(m_checkDisplayResult, &QCheckBox::clicked, this, [this](bool ticked) {
-        m_logic->setCheckDisplayResult(ticked);
-        render();
-    });
+    connect(m_checkIsRight, &QCheckBox::clicked, this,
+            [this](bool ticked) { m_logic->setCheckIsRight(ticked); });
+    connect(m_checkDisplayResult, &QCheckBox::clicked, this,
+            [this](bool ticked) { m_logic->setCheckDisplayResult(ticked); });
 
     m_cmdStart = makeButton("cmd_start", QStringLiteral("重新开始"), twipsRect(7920, 720, 1215, 495));
     m_cmdReturn = makeButton("cmd_return", QStringLiteral("返回"), twipsRect(7920, 1440, 1215, 495));
     m_cmdPrevT = makeButton("cmd_prevT", QStringLiteral("上一题"), twipsRect(7920, 5880, 1215, 495));
     m_cmdNextT = makeButton("cmd_nextT", QStringLiteral("下一题"), twipsRect(7920, 6480, 1215, 495));
-    connect(m_cmdStart, &xpcmdbutton::Click, this, [this] {
-        m_logic->RestartChapter();
-        render();
-    });
+    connect(m_cmdStart, &xpcmdbutton::Click, this, [this] { m_logic->RestartChapter(); });
     connect(m_cmdReturn, &xpcmdbutton::Click, this, &QWidget::close);
-    connect(m_cmdPrevT, &xpcmdbutton::Click, this, [this] {
-        m_logic->PrevQuestion();
-        render();
-    });
-    connect(m_cmdNextT, &xpcmdbutton::Click, this, [this] {
-        m_logic->NextQuestion();
-        render();
-    });
+    connect(m_cmdPrevT, &xpcmdbutton::Click, this, [this] { m_logic->PrevQuestion(); });
+    connect(m_cmdNextT, &xpcmdbutton::Click, this, [this] { m_logic->NextQuestion(); });
 
     // Two chapter buttons of the design that the practice never shows.
     m_cmdPrevZ = new QPushButton(QStringLiteral("上一章"), this);
@@ -294,6 +281,7 @@ void FormTran::buildControls()
 void FormTran::buildChapterTree()
 {
     const PracticeView& v = m_logic->view();
+    m_shownChapters = v.chapters;
     m_treeView->clear();
     auto* root = new QTreeWidgetItem(m_treeView, {v.rootText});
     root->setData(0, keyRole, v.rootKey);
@@ -310,6 +298,8 @@ void FormTran::buildChapterTree()
 void FormTran::render()
 {
     const PracticeView& v = m_logic->view();
+    if (m_treeView->topLevelItemCount() == 0 || v.chapters != m_shownChapters)
+        buildChapterTree();
 
     m_textContent->setText(labelText(v.textContent));
 
@@ -367,13 +357,11 @@ void FormTran::onNodeClicked(QTreeWidgetItem* item)
     if (!item)
         return;
     m_logic->SelectChapter(item->data(0, keyRole).toString(), item->text(0));
-    render();
 }
 
 void FormTran::onOptionClicked(int index)
 {
     m_logic->AnswerQuestion(index);
-    render();
     activateWindow();
 }
 

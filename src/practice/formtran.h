@@ -58,7 +58,7 @@ private:
     void unload();
     void buildControls();
     void buildChapterTree();
-    /// Copies the practice's view into the controls.
+    /// Shows the practice's view in the controls: the one slot its viewChanged() reaches.
     void render();
     void onNodeClicked(QTreeWidgetItem* item);
     void onOptionClicked(int index);
@@ -70,6 +70,7 @@ private:
     bool m_unloaded = false;
     bool m_placed = false;
     QString m_shownRtf;
+    QList<ChapterNode> m_shownChapters;
 
     FrameBar* m_frameBar = nullptr;
     xpcmdbutton* m_cmdStart = nullptr;

@@ -32,11 +32,12 @@ qint16 positionOf(const QString& entry)
 } // namespace
 
 PracticeLogic::PracticeLogic(AppPaths paths, DialogPort& dialogs)
-    : m_paths(std::move(paths)), m_dialogs(dialogs)
+    : ViewLogic(), m_paths(std::move(paths)), m_dialogs(dialogs)
 {}
 
 void PracticeLogic::Load()
 {
+    const Change change(*this);
     ResetView();
     ReadProgress();
     BuildChapterTree();
@@ -44,6 +45,7 @@ void PracticeLogic::Load()
 
 void PracticeLogic::Unload()
 {
+    const Change change(*this);
     m_questions.clear();
     m_currentQuestion.reset();
     m_answers.RemoveAll();
@@ -51,6 +53,7 @@ void PracticeLogic::Unload()
 
 void PracticeLogic::ResetView()
 {
+    const Change change(*this);
     m_view.cmdStartEnabled = false;
     m_view.cmdNextTEnabled = false;
     m_view.cmdPrevTEnabled = false;
@@ -85,6 +88,7 @@ void PracticeLogic::ReadProgress()
 
 void PracticeLogic::BuildChapterTree()
 {
+    const Change change(*this);
     m_view.chapters.clear();
     m_view.chosenNodeKey.clear();
     try {
@@ -93,15 +97,19 @@ void PracticeLogic::BuildChapterTree()
             m_view.chapters.append({QStringLiteral("c") + row.teamId, row.teamName});
     } catch (const BankError& error) {
         m_view.chapters.clear();
+        announce();
         m_dialogs.inform(error.message());
     }
 }
 
 void PracticeLogic::SelectChapter(const QString& nodeKey, const QString& nodeText)
 {
-    if (m_questionNo > 1 &&
-        !m_dialogs.confirm(QStringLiteral("换章节..."), QStringLiteral("\r\n是否放弃本章练习\r\n")))
-        return;
+    const Change change(*this);
+    if (m_questionNo > 1) {
+        announce();
+        if (!m_dialogs.confirm(QStringLiteral("换章节..."), QStringLiteral("\r\n是否放弃本章练习\r\n")))
+            return;
+    }
 
     if (nodeKey == m_view.rootKey) {
         ResetView();
@@ -121,6 +129,7 @@ void PracticeLogic::SelectChapter(const QString& nodeKey, const QString& nodeTex
 
 void PracticeLogic::LoadChapter()
 {
+    const Change change(*this);
     if (m_chapterId.isEmpty())
         return;
 
@@ -161,6 +170,7 @@ void PracticeLogic::LoadChapter()
         ShowQuestion();
     } else {
         ResetView();
+        announce();
         m_dialogs.inform(m_chapterName + QStringLiteral(" 没有题目可供练习！"));
     }
 }
@@ -173,11 +183,13 @@ void PracticeLogic::showLoadFailure(const QString& message)
     m_view.pictureVisible = false;
     m_view.pictureRVisible = false;
     m_view.pictureWVisible = false;
+    announce();
     m_dialogs.inform(message);
 }
 
 void PracticeLogic::ShowQuestion()
 {
+    const Change change(*this);
     const int count = m_questions.Count();
     if (m_questionNo < 1 || m_questionNo > count)
         return;
@@ -229,6 +241,7 @@ void PracticeLogic::ShowQuestion()
 
 void PracticeLogic::NextQuestion()
 {
+    const Change change(*this);
     if (m_questionNo >= m_questions.Count())
         return;
     ++m_questionNo;
@@ -237,6 +250,7 @@ void PracticeLogic::NextQuestion()
 
 void PracticeLogic::PrevQuestion()
 {
+    const Change change(*this);
     if (m_questionNo <= 1)
         return;
     --m_questionNo;
@@ -245,6 +259,7 @@ void PracticeLogic::PrevQuestion()
 
 void PracticeLogic::RestartChapter()
 {
+    const Change change(*this);
     m_questionNo = 1;
     LoadChapter();
 }
@@ -257,6 +272,7 @@ void PracticeLogic::selectOnly(int index)
 
 void PracticeLogic::AnswerQuestion(int index)
 {
+    const Change change(*this);
     if (!m_currentQuestion || index < 0 || index > 2)
         return;
     selectOnly(index);
@@ -283,6 +299,7 @@ void PracticeLogic::AnswerQuestion(int index)
 
 void PracticeLogic::ShowJudgement()
 {
+    const Change change(*this);
     bool anySelected = false;
     for (const auto& option : m_view.options)
         anySelected = anySelected || option.selected;
@@ -300,6 +317,7 @@ void PracticeLogic::ShowJudgement()
 
 void PracticeLogic::MarkCorrectOption()
 {
+    const Change change(*this);
     for (auto& option : m_view.options)
         option.textColor = black;
     if (!m_view.checkDisplayResultTicked || !m_currentQuestion)
@@ -323,6 +341,7 @@ void PracticeLogic::MarkCorrectOption()
 
 void PracticeLogic::ShowTally()
 {
+    const Change change(*this);
     if (m_view.checkIsRightTicked)
         m_view.labelNumQuest = QStringLiteral("正确") + number(m_rightCount) + QStringLiteral("道/完成") +
                                number(m_answeredCount) + QStringLiteral("道");
@@ -332,6 +351,7 @@ void PracticeLogic::ShowTally()
 
 void PracticeLogic::RecountTally()
 {
+    const Change change(*this);
     m_answeredCount = qint16(m_answers.Count());
     m_rightCount = 0;
     if (m_answeredCount > 0) {
@@ -346,6 +366,7 @@ void PracticeLogic::RecountTally()
 
 void PracticeLogic::AskResume(const QString& teamId)
 {
+    const Change change(*this);
     m_questionNo = 1;
     if (m_chapterNo < 1 || m_chapterNo > m_progress.size())
         return;
@@ -367,6 +388,7 @@ void PracticeLogic::AskResume(const QString& teamId)
         return; // the load that follows reports the bank's problem
     }
 
+    announce();
     if (m_dialogs.confirm(QStringLiteral("恢复记录..."),
                           QStringLiteral("\r\n是否继续上次的本章练习\r\n第") + entry + QStringLiteral("题")))
         m_questionNo = saved;
@@ -389,12 +411,14 @@ void PracticeLogic::SaveProgress()
 
 void PracticeLogic::setCheckIsRight(bool ticked)
 {
+    const Change change(*this);
     m_view.checkIsRightTicked = ticked;
     ShowJudgement();
 }
 
 void PracticeLogic::setCheckDisplayResult(bool ticked)
 {
+    const Change change(*this);
     m_view.checkDisplayResultTicked = ticked;
     MarkCorrectOption();
 }

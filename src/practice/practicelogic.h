@@ -3,6 +3,7 @@
 #include "bank/hashtable.h"
 #include "bank/records.h"
 #include "common/apppaths.h"
+#include "common/viewlogic.h"
 
 #include <QColor>
 #include <QList>
@@ -29,11 +30,13 @@ struct ChapterNode
 {
     QString key;
     QString text;
+
+    bool operator==(const ChapterNode&) const = default;
 };
 
 /// Everything the practice window shows, named after its controls. The logic writes it; the
-/// window copies it into its widgets after every operation and never writes it back, except the
-/// two switches, whose ticks it reports through setCheckIsRight() and setCheckDisplayResult().
+/// window renders it on viewChanged() and never writes it back: the two switches' ticks reach the
+/// logic through setCheckIsRight() and setCheckDisplayResult().
 struct PracticeView
 {
     QString textContent; ///< TextContent; line breaks are carriage returns as in the bank
@@ -69,9 +72,12 @@ struct PracticeView
 };
 
 /// Chapter practice: the working state of the practice window and its operations. Every
-/// operation changes `view()`; messages and questions go through the dialog port.
-class PracticeLogic
+/// operation changes `view()` and announces it with viewChanged(); messages and questions go
+/// through the dialog port.
+class PracticeLogic : public ViewLogic
 {
+    Q_OBJECT
+
 public:
     PracticeLogic(AppPaths paths, DialogPort& dialogs);
 

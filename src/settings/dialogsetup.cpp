@@ -50,8 +50,8 @@ DialogSetup::DialogSetup(const AppPaths& paths, QWidget* parent, DialogPort* dia
     paintPanel(this, true);
 
     buildControls();
+    connect(&m_logic, &ViewLogic::viewChanged, this, &DialogSetup::render);
     m_logic.LoadSettings(QuestionBank(paths.bankPath()));
-    render();
 }
 
 void DialogSetup::buildControls()
@@ -67,6 +67,7 @@ void DialogSetup::buildControls()
     CheckEnterExam->setGeometry(twipsRect(360, 240, 2775, 375));
     CheckEnterExam->setFont(songti(9));
     paintPanel(CheckEnterExam);
+    connect(CheckEnterExam, &QCheckBox::clicked, this, [this](bool ticked) { m_logic.SetEnterExam(ticked); });
 
     auto* frame2 = new LegacyFrame(QStringLiteral("全真考试每章出题数"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
@@ -88,6 +89,9 @@ void DialogSetup::buildControls()
         box->setAlignment(Qt::AlignCenter);
         box->setAccessibleName(label->text() + QStringLiteral("出题数"));
         box->installEventFilter(this);
+        // Only the user's edits reach the logic; rendering the view into the box does not.
+        connect(box, &QLineEdit::textEdited, this,
+                [this, i](const QString& text) { m_logic.SetQuota(i, text); });
         label->setBuddy(box);
 
         Label11[i] = new LegacyLabel(frame2);
@@ -134,15 +138,8 @@ void DialogSetup::buildControls()
     setTabOrder(cmd_reset, OKButton);
     setTabOrder(OKButton, CancelButton);
 
-    connect(cmd_reset, &QPushButton::clicked, this, [this] {
-        m_logic.ResetDefaults();
-        render();
-    });
-    connect(OKButton, &xpcmdbutton::Click, this, [this] {
-        readBoxes();
-        m_logic.Ok();
-        render();
-    });
+    connect(cmd_reset, &QPushButton::clicked, this, [this] { m_logic.ResetDefaults(); });
+    connect(OKButton, &xpcmdbutton::Click, this, [this] { m_logic.Ok(); });
     connect(CancelButton, &xpcmdbutton::Click, this, &QDialog::reject);
 }
 
@@ -180,17 +177,7 @@ void DialogSetup::showEvent(QShowEvent* event)
 
 void DialogSetup::validate()
 {
-    readBoxes();
     m_logic.CheckQuotas();
-    render();
-}
-
-void DialogSetup::readBoxes()
-{
-    SetupView& view = m_logic.view();
-    for (int i = 0; i < SetupView::chapters; ++i)
-        view.quota[i] = Text1[i]->text();
-    view.checkEnterExam = CheckEnterExam->isChecked();
 }
 
 void DialogSetup::render()

@@ -36,7 +36,6 @@ protected:
 
 private:
     void buildControls();
-    void readBoxes();
     void render();
     void validate();
 

@@ -28,11 +28,12 @@ int number(const QString& text)
 } // namespace
 
 SetupLogic::SetupLogic(const ModulUtil& settings, DialogPort& dialogs)
-    : m_settings(settings), m_dialogs(dialogs)
+    : ViewLogic(), m_settings(settings), m_dialogs(dialogs)
 {}
 
 void SetupLogic::LoadSettings(const QuestionBank& bank)
 {
+    const Change change(*this);
     m_saveError = false;
     try {
         for (const ChapterCount& row : bank.countsPerChapter()) {
@@ -40,6 +41,7 @@ void SetupLogic::LoadSettings(const QuestionBank& bank)
                 m_view.bankCount[row.teamId - 1] = QString::number(row.count);
         }
     } catch (const BankError& error) {
+        announce();
         m_dialogs.inform(error.message());
     }
 
@@ -53,6 +55,7 @@ void SetupLogic::LoadSettings(const QuestionBank& bank)
 
 bool SetupLogic::CheckQuotas()
 {
+    const Change change(*this);
     m_saveError = false;
     qint16 sum = 0;
     for (int i = 0; i < SetupView::chapters; ++i) {
@@ -60,6 +63,7 @@ bool SetupLogic::CheckQuotas()
         if (box.isEmpty())
             box = QStringLiteral("0");
         if (number(box) > number(m_view.bankCount[i])) {
+            announce();
             m_dialogs.inform(i == 0 ? QStringLiteral("绪论的出题数大于了题库数")
                                     : QStringLiteral("第") + QString::number(i) +
                                           QStringLiteral(" 的出题数大于了题库数"));
@@ -80,13 +84,16 @@ int SetupLogic::quotaSum() const
 
 void SetupLogic::SaveQuotas()
 {
+    const Change change(*this);
     if (!CheckQuotas()) {
+        announce();
         m_dialogs.inform(QStringLiteral("保存 <全真考试每章出题数> 错误，出题数大于100道题目。"));
         m_saveError = true;
         return;
     }
     const int sum = quotaSum();
     if (sum != 100) {
+        announce();
         m_dialogs.inform(QStringLiteral("保存 <全真考试每章出题数> 错误，出题数小于100道题目，还有 ") +
                          QString::number(100 - sum) + QStringLiteral("道题没有分配"));
         m_saveError = true;
@@ -101,11 +108,13 @@ void SetupLogic::SaveQuotas()
 
 void SetupLogic::Ok()
 {
+    const Change change(*this);
     m_writeFailed = m_settings.SetShowDialog(m_view.checkEnterExam) == 0;
     SaveQuotas();
     if (m_saveError)
         return;
     // A write that did not reach the file is said so rather than reported as saved.
+    announce();
     if (m_writeFailed)
         m_dialogs.inform(QStringLiteral("设置没有保存：无法写入设置文件“%1”。").arg(m_settings.path()));
     else
@@ -114,9 +123,24 @@ void SetupLogic::Ok()
 
 void SetupLogic::ResetDefaults()
 {
+    const Change change(*this);
     const QStringList defaults = defaultQuotas().split(QLatin1Char(','));
     for (int i = 0; i < SetupView::chapters; ++i)
         m_view.quota[i] = defaults.at(i);
+}
+
+void SetupLogic::SetQuota(int index, const QString& text)
+{
+    if (index < 0 || index >= SetupView::chapters)
+        return;
+    const Change change(*this);
+    m_view.quota[index] = text;
+}
+
+void SetupLogic::SetEnterExam(bool ticked)
+{
+    const Change change(*this);
+    m_view.checkEnterExam = ticked;
 }
 
 } // namespace drivoq

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/dialogport.h"
+#include "common/viewlogic.h"
 
 #include <QString>
 
@@ -11,8 +12,8 @@ namespace drivoq {
 class ModulUtil;
 class QuestionBank;
 
-/// What the settings dialog shows; the window renders it and copies the quota boxes back into it
-/// before every operation.
+/// What the settings dialog shows; the window renders it on viewChanged() and hands the user's
+/// edits to SetQuota() and SetEnterExam().
 struct SetupView
 {
     static constexpr int chapters = 10;
@@ -25,14 +26,15 @@ struct SetupView
 
 /// The settings dialog's logic: loads the quotas and the entry-notice flag, checks the quotas
 /// against the bank and against 100, and saves them.
-class SetupLogic
+class SetupLogic : public ViewLogic
 {
+    Q_OBJECT
+
 public:
     SetupLogic(const ModulUtil& settings, DialogPort& dialogs);
 
     static QString defaultQuotas() { return QStringLiteral("1,6,18,10,18,8,8,7,12,12"); }
 
-    SetupView& view() { return m_view; }
     const SetupView& view() const { return m_view; }
     bool saveError() const { return m_saveError; }
 
@@ -48,6 +50,10 @@ public:
     void Ok();
     /// "恢复默认": puts the default quotas into the boxes; nothing is written.
     void ResetDefaults();
+    /// The user edited the quota box of the chapter at `index` (0 to 9).
+    void SetQuota(int index, const QString& text);
+    /// The user ticked or unticked the entry-notice box.
+    void SetEnterExam(bool ticked);
 
 private:
     int quotaSum() const;

@@ -2,9 +2,7 @@
 #include "testbank.h"
 #include "testsupport.h"
 
-#include "ui/framebar.h"
 #include "common/gbk.h"
-#include "ui/picturearea.h"
 #include "controls/xpcheckbox.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/dialogenterexam.h"
@@ -13,6 +11,8 @@
 #include "exam/formexam.h"
 #include "exam/formresult.h"
 #include "settings/modulutil.h"
+#include "ui/framebar.h"
+#include "ui/picturearea.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -155,6 +155,7 @@ private slots:
         ExamServices services;
         services.clock = &m_clock;
         QPointer<FormExam> window = new FormExam(m_paths, nullptr, services);
+        window->start();
         QSignalSpy unloaded(window.data(), &FormExam::unloaded);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -216,6 +217,7 @@ private slots:
         ExamServices services;
         services.dialogs = &dialogs;
         std::unique_ptr<FormExam> window(new FormExam(m_paths, nullptr, services));
+        window->start();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         clickButton(window->XPForm1->helpButton());
@@ -232,6 +234,7 @@ private slots:
         ExamServices services;
         services.dialogs = &dialogs;
         std::unique_ptr<FormExam> window(new FormExam(m_paths, nullptr, services));
+        window->start();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown.front().text, QStringLiteral("设置错误，随机分配题目比例错误！"));
@@ -279,10 +282,44 @@ private slots:
                 clickButton(notice->XPForm1->closeButton());
         });
         std::unique_ptr<FormExam> window(new FormExam(m_paths));
+        window->start();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         QVERIFY(seen);
         QCOMPARE(ModulUtil(m_paths.settingsPath()).GetShowDialog(), !untick);
         QVERIFY(window->cmd_start->isEnabled());
+    }
+
+    void constructingShowsNothing_startOpens()
+    {
+        writeSettings(m_paths.settingsPath(), true, QStringLiteral("1,6,18,10,18,8,8,7,12,12"));
+        testsupport::ScriptedDialogs dialogs;
+        ExamServices services;
+        services.dialogs = &dialogs;
+        std::unique_ptr<FormExam> window(new FormExam(m_paths, nullptr, services));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Building the window opens no notice, composes nothing and shows nothing.
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!window->isVisible());
+        QVERIFY(!window->cmd_start->isEnabled());
+        QVERIFY(window->logic().paper().isEmpty());
+        QVERIFY(dialogs.shown.isEmpty());
+
+        // The opening: the notice stands alone, the window appears only after it has closed.
+        ModalDriver driver;
+        bool windowHidden = false;
+        driver.then([&](QWidget* modal) {
+            auto* notice = qobject_cast<DialogEnterExam*>(modal);
+            QVERIFY(notice);
+            windowHidden = !window->isVisible();
+            clickButton(notice->OKButton);
+        });
+        window->start();
+        QVERIFY(driver.done());
+        QVERIFY(windowHidden);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->cmd_start->isEnabled());
+        QCOMPARE(window->logic().paper().size(), examPaperSize);
+        window->close();
     }
 
     void unwritableSettingsShowTheNoticeWithoutChoice()
@@ -311,6 +348,7 @@ private slots:
                 box->button(QMessageBox::Ok)->click();
             });
             std::unique_ptr<FormExam> window(new FormExam(paths));
+            window->start();
             window->setAttribute(Qt::WA_DeleteOnClose, false);
             QVERIFY(seen);
             QVERIFY(driver.done());
@@ -336,6 +374,7 @@ private slots:
         testsupport::writeTestBank(paths.bankPath(), chapters, questions);
 
         std::unique_ptr<FormExam> window(new FormExam(paths));
+        window->start();
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -386,6 +425,27 @@ private slots:
         clickButton(window.cmd_exit);
         QCOMPARE(unloaded.size(), 1);
         QVERIFY(!window.isVisible());
+    }
+
+    void recordsWindowSaysSoWhenClearFails()
+    {
+        QVERIFY(WriteExamRecord(AppPaths::recordLogPath(), QStringLiteral("a"), QStringLiteral("b"), 87));
+        testsupport::ScriptedDialogs dialogs;
+        FormResult window(m_paths, nullptr, &dialogs);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.ListResult->count(), 1);
+        // The log's place is taken by a folder while the window is open.
+        QVERIFY(QFile::remove(AppPaths::recordLogPath()));
+        QVERIFY(QDir().mkdir(AppPaths::recordLogPath()));
+        clickButton(window.cmd_delete);
+        QVERIFY(QDir().rmdir(AppPaths::recordLogPath()));
+        QCOMPARE(dialogs.shown.size(), 2);
+        QVERIFY(dialogs.shown.back().text.startsWith(QStringLiteral("无法清空考试记录文件")));
+        QCOMPARE(window.ListResult->count(), 1);
+        QCOMPARE(window.ListResult->item(0)->text(),
+                 ExamRecordLine(QStringLiteral("a"), QStringLiteral("b"), 87));
+        window.reject();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "practice/practicelogic.h"
 #include "settings/modulutil.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using drivoq::PracticeLogic;
@@ -42,6 +43,25 @@ struct Practice
     const drivoq::PracticeView& view() const { return logic.view(); }
 };
 
+/// Notes how many view changes had been announced when each box was shown.
+class CountingDialogs : public ScriptedDialogs
+{
+public:
+    const QSignalSpy* changes = nullptr;
+    QList<qsizetype> announcedAtBox;
+
+    void inform(const QString& text, const QString& title = {}) override
+    {
+        announcedAtBox.append(changes->size());
+        ScriptedDialogs::inform(text, title);
+    }
+    bool confirm(const QString& title, const QString& text) override
+    {
+        announcedAtBox.append(changes->size());
+        return ScriptedDialogs::confirm(title, text);
+    }
+};
+
 } // namespace
 
 class TestPracticeLogic : public QObject
@@ -70,6 +90,7 @@ private Q_SLOTS:
     void progress_savedOnEveryShownQuestion_othersTrimmed();
     void missingBank_reportedWithoutCrash();
     void unload_emptiesAnswers();
+    void viewChanged_oncePerOperation_andBeforeEachBox();
 };
 
 void TestPracticeLogic::load_resetsViewAndListsChaptersInBankOrder()
@@ -507,6 +528,38 @@ void TestPracticeLogic::unload_emptiesAnswers()
     QCOMPARE(p.logic.answers().Count(), 0);
     QVERIFY(!p.logic.currentQuestion());
     QCOMPARE(p.logic.questions().Count(), 0);
+}
+
+void TestPracticeLogic::viewChanged_oncePerOperation_andBeforeEachBox()
+{
+    ProgramFolder folder;
+    CountingDialogs dialogs;
+    PracticeLogic logic(folder.paths, dialogs);
+    QSignalSpy changes(&logic, &drivoq::ViewLogic::viewChanged);
+    dialogs.changes = &changes;
+
+    // Operations call one another (a chapter click loads, shows, restores answers, saves); each
+    // announces its change once, when it returns.
+    logic.Load();
+    QCOMPARE(changes.size(), 1);
+    logic.SelectChapter(QStringLiteral("c1"), intro);
+    QCOMPARE(changes.size(), 2);
+    logic.NextQuestion();
+    logic.AnswerQuestion(1);
+    logic.setCheckIsRight(true);
+    logic.setCheckDisplayResult(true);
+    logic.PrevQuestion();
+    QCOMPARE(changes.size(), 7);
+
+    // A box is shown only after the view up to that moment has been announced, so the window is
+    // current while the box runs; the operation still announces its end.
+    logic.NextQuestion();
+    QCOMPARE(logic.questionNo(), 2);
+    const qsizetype before = changes.size();
+    logic.SelectChapter(QStringLiteral("c2"), firstChapter);
+    QCOMPARE(dialogs.announcedAtBox, QList<qsizetype>{before + 1});
+    QCOMPARE(changes.size(), before + 2);
+    QCOMPARE(logic.view().chosenNodeKey, QStringLiteral("c2"));
 }
 
 QTEST_GUILESS_MAIN(TestPracticeLogic)

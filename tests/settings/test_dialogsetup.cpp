@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
@@ -81,6 +82,31 @@ private slots:
         QTest::keyClick(first, Qt::Key_Tab);
         QTRY_COMPARE(first->text(), QStringLiteral("0"));
         QCOMPARE(dialog.logic().view().unassigned, QStringLiteral("有 1 道题没有分配"));
+        QVERIFY(dialogs.shown.isEmpty());
+    }
+
+    void editsReachTheLogic()
+    {
+        testsupport::ScriptedDialogs dialogs;
+        DialogSetup dialog(m_paths, nullptr, &dialogs);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* box = dialog.quotaBox(4);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("9"));
+        QCOMPARE(dialog.logic().view().quota[3], QStringLiteral("9"));
+        QApplication::clipboard()->setText(QStringLiteral("11"));
+        box->selectAll();
+        box->paste();
+        QCOMPARE(dialog.logic().view().quota[3], QStringLiteral("11"));
+
+        auto* check = dialog.findChild<QCheckBox*>();
+        QVERIFY(check);
+        QVERIFY(!check->isChecked());
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(8, check->height() / 2));
+        QVERIFY(dialog.logic().view().checkEnterExam);
+        QVERIFY(check->isChecked());
         QVERIFY(dialogs.shown.isEmpty());
     }
 

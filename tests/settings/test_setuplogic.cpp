@@ -64,7 +64,7 @@ struct Fixture
     {
         const QStringList parts = list.split(QLatin1Char(','));
         for (int i = 0; i < 10; ++i)
-            logic.view().quota[i] = parts.value(i);
+            logic.SetQuota(i, parts.value(i));
     }
 };
 
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QString, unassigned);
         Fixture f("[SYSTEM]\r\nShowDialog=False\r\nQuestionNum=1,6,18,10,18,8,8,7,12,12\r\n");
         f.setQuotas(quotas);
-        f.logic.view().checkEnterExam = true;
+        f.logic.SetEnterExam(true);
         f.logic.Ok();
         QCOMPARE(texts(f.dialogs.shown), QStringList{message});
         QVERIFY(f.logic.saveError());
@@ -152,7 +152,7 @@ private slots:
     {
         Fixture f("[SYSTEM]\r\nShowDialog=True\r\n");
         f.setQuotas(QStringLiteral(" 4,6,18,10,18,8,0,7,12,17"));
-        f.logic.view().checkEnterExam = false;
+        f.logic.SetEnterExam(false);
         f.logic.Ok();
         QCOMPARE(texts(f.dialogs.shown),
                  (QStringList{QStringLiteral("绪论的出题数大于了题库数"), QStringLiteral("设置成功")}));
