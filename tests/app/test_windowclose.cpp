@@ -53,7 +53,7 @@ private Q_SLOTS:
         ExamServices services;
         services.dialogs = &dialogs;
         QPointer<FormExam> exam = new FormExam(m_paths, &mainMenu, services);
-        exam->show();
+        exam->start();
         QVERIFY(QTest::qWaitForWindowExposed(exam));
 
         QPointer<HelpViewer> help =

@@ -84,6 +84,7 @@ struct Windows
             services.random = &random;
             auto exam = std::make_unique<FormExam>(paths, nullptr, services);
             exam->setAttribute(Qt::WA_DeleteOnClose, false);
+            exam->start(); // composes the paper and shows the window
             return exam;
         }
         if (name == QLatin1String("notice"))
