@@ -14,12 +14,14 @@
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/dialogenterexam.h"
+#include "exam/entrynotice.h"
 #include "exam/examlogic.h"
 #include "exam/formexam.h"
 #include "exam/formresult.h"
 #include "picture/rtfpicture.h"
 #include "practice/formtran.h"
 #include "settings/dialogsetup.h"
+#include "settings/modulutil.h"
 #include "ui/legacyframe.h"
 #include "ui/legacylabel.h"
 #include "ui/look.h"
@@ -72,6 +74,7 @@ struct Windows
     testsupport::ScriptedDialogs dialogs;
     examtest::ManualClock clock;
     examtest::ScriptedRandom random;
+    std::unique_ptr<EntryNoticeLogic> notice;
 
     std::unique_ptr<QWidget> make(const QString& name)
     {
@@ -87,8 +90,11 @@ struct Windows
             exam->start(); // composes the paper and shows the window
             return exam;
         }
-        if (name == QLatin1String("notice"))
-            return std::make_unique<DialogEnterExam>(paths, nullptr);
+        if (name == QLatin1String("notice")) {
+            notice = std::make_unique<EntryNoticeLogic>(ModulUtil(paths.settingsPath()));
+            notice->Open();
+            return std::make_unique<DialogEnterExam>(*notice, nullptr);
+        }
         if (name == QLatin1String("records"))
             return std::make_unique<FormResult>(paths, nullptr, &dialogs);
         if (name == QLatin1String("settings"))
