@@ -1,8 +1,8 @@
 // Importing an Access 97 bank of 1,500 questions (ten chapters of 150, one in six with a picture)
-// through drivoq-bank's reader process, against mdb-export of the same two tables in the same run
-// (goal: import <= 1.5x). Then the four queries, every one on a fresh opening as the program runs
-// them, on an Access data.dat answered from its cache, against the same bank as the shipped SQLite
-// file (goal: about 1x).
+// through drivoq-bank's reader process, against mdbtools reading the same two tables in one process
+// of its own (mdb-sql), in the same run (goal: import <= 1.5x). Both sides start one reader process. Then the
+// four queries, every one on a fresh opening as the program runs them, on an Access data.dat answered from
+// its cache, against the same bank as the shipped SQLite file (goal: about 1x).
 
 #include "access/accessimport.h"
 #include "bank/bankbuilder.h"
@@ -91,20 +91,21 @@ drivoq::AccessReadOptions readOptions()
     return o;
 }
 
-void BM_MdbExport(benchmark::State& state)
+// The baseline: one mdbtools process reads every row of both tables and prints them.
+void BM_MdbSqlBothTables(benchmark::State& state)
 {
     qint64 bytes = 0;
     for (auto _ : state) {
-        bytes = 0;
-        for (const char* table : {"tab_team", "tab_question"}) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("MDB_JET3_CHARSET"), QStringLiteral("GBK"));
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral("mdb-export"), {banks().access, QString::fromLatin1(table)});
-            p.waitForFinished(-1);
-            bytes += p.readAllStandardOutput().size();
-        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MDB_JET3_CHARSET"), QStringLiteral("GBK"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("mdb-sql"), {QStringLiteral("-P"), QStringLiteral("-H"), QStringLiteral("-F"),
+                                            QStringLiteral("-d"), QStringLiteral("\t"), banks().access});
+        p.write("select * from tab_team\ngo\nselect * from tab_question\ngo\n");
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        bytes = p.readAllStandardOutput().size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = double(bytes);
@@ -173,7 +174,7 @@ void BM_QueriesAccessCache(benchmark::State& state)
     sweep(drivoq::QuestionBank(banks().access), state);
 }
 
-BENCHMARK(BM_MdbExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MdbSqlBothTables)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReaderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAndCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -196,12 +197,12 @@ int main(int argc, char** argv)
 
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double exportTime = reporter.timeOf("BM_MdbExport").first;
+    const double exportTime = reporter.timeOf("BM_MdbSqlBothTables").first;
     const double importTime = reporter.timeOf("BM_Import").first;
     const auto shipped = reporter.timeOf("BM_QueriesShipped");
     const auto cached = reporter.timeOf("BM_QueriesAccessCache");
     if (exportTime > 0 && importTime > 0)
-        std::printf("\nimport %.1f ms, mdb-export of both tables %.1f ms: ratio %.2f (goal <= 1.5)\n",
+        std::printf("\nimport %.1f ms, mdb-sql of both tables %.1f ms: ratio %.2f (goal <= 1.5)\n",
                     importTime, exportTime, importTime / exportTime);
     if (shipped.first > 0 && cached.first > 0 && shipped.second > 0)
         std::printf("four queries: shipped bank %.2f ms, Access bank from its cache %.2f ms: ratio %.2f, "

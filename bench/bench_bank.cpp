@@ -208,10 +208,16 @@ int main(int argc, char** argv)
         std::printf("\nfour queries on %d questions, every query on a fresh read-only opening:\n",
                     kChapters * kPerChapter);
         for (const auto& [name, time] : reporter.times) {
-            std::printf("  %-16s %8.2f ms  ratio to sqlite3 %.2f (CPU %.2f)%s\n", name.c_str(), time.first,
-                        time.first / base->second.first, time.second / base->second.second,
-                        name == "BM_QuestionBank" ? "  goal <= 2" : "");
+            std::printf("  %-16s %8.2f ms  ratio to sqlite3 %.2f (CPU %.2f)\n", name.c_str(), time.first,
+                        time.first / base->second.first, time.second / base->second.second);
         }
+        const auto bank = reporter.times.find("BM_QuestionBank");
+        if (bank != reporter.times.end())
+            std::printf(
+                "four queries: QuestionBank %.2f ms, sqlite3 C API %.2f ms: ratio %.2f (CPU ratio %.2f; "
+                "goal <= 2)\n",
+                bank->second.first, base->second.first, bank->second.first / base->second.first,
+                bank->second.second / base->second.second);
     }
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 // and the quotas drawn. The baseline reads the same rows, chapter by chapter, with the sqlite3 C API.
 
 #include "bank/questionbank.h"
+#include "common/buildinfo.h"
 #include "exam/papercomposer.h"
 
 #include <QFile>
@@ -139,7 +140,7 @@ void BM_Sqlite3ReadChapters(benchmark::State& state)
 void BM_ComposeExamPaper(benchmark::State& state)
 {
     const drivoq::QuestionBank questionBank(bank().path);
-    const QStringList quotas = QStringLiteral("1,6,18,10,18,8,8,7,12,12").split(QLatin1Char(','));
+    const QStringList quotas = QStringLiteral(DRIVOQ_DEFAULT_QUOTAS).split(QLatin1Char(','));
     drivoq::ClockRandomSource random;
     drivoq::ExamPaper paper;
     for (auto _ : state) {
@@ -164,11 +165,9 @@ int main(int argc, char** argv)
     const auto [baseline, baselineCpu] = reporter.timeOf("BM_Sqlite3");
     const auto [compose, composeCpu] = reporter.timeOf("BM_ComposeExamPaper");
     if (baseline > 0 && compose > 0 && baselineCpu > 0) {
-        std::printf(
-            "\npaper from %d questions: composition %.2f ms, sqlite3 C API %.2f ms, ratio %.2f (goal <= 2)\n",
-            chapters * perChapter, compose, baseline, compose / baseline);
-        std::printf("in CPU time: composition %.2f ms, sqlite3 C API %.2f ms, ratio %.2f\n", composeCpu,
-                    baselineCpu, composeCpu / baselineCpu);
+        std::printf("\npaper from %d questions: composition %.2f ms, sqlite3 C API %.2f ms: ratio %.2f "
+                    "(CPU ratio %.2f; goal <= 2)\n",
+                    chapters * perChapter, compose, baseline, compose / baseline, composeCpu / baselineCpu);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 // The answer table under the load of practice and exam: 500 question ids as decimal keys, each
 // holding a shared ResultClass. HashTable is measured against std::unordered_map with std::string
-// keys in the same run; the ratios are printed after the figures (below 1.0: the table is faster).
+// keys in the same run, given room up front as the table has its 2048 slots from construction; the
+// ratios are printed after the figures (below 1.0: the table is faster).
 
 #include "bank/hashtable.h"
 
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -23,7 +25,12 @@ using drivoq::SharedObject;
 namespace {
 
 constexpr int KeyCount = 500;
-using Baseline = std::unordered_map<std::string, std::shared_ptr<SharedObject>>;
+/// The baseline: a standard map reserved for as many entries as the table has slots, so neither side
+/// rehashes while the benchmark runs.
+struct Baseline : std::unordered_map<std::string, std::shared_ptr<SharedObject>>
+{
+    Baseline() { reserve(2048); }
+};
 
 struct Keys
 {
@@ -175,12 +182,20 @@ public:
     {
         std::printf("\nHashTable time / std::unordered_map<std::string, std::shared_ptr> time (%d keys)\n",
                     KeyCount);
+        double logSum = 0;
+        int count = 0;
         for (const auto& [what, tableTime] : m_table) {
             const auto base = m_baseline.find(what);
             if (base == m_baseline.end() || base->second <= 0)
                 continue;
             std::printf("  %-22s %5.2fx\n", what.c_str(), tableTime / base->second);
+            logSum += std::log(tableTime / base->second);
+            ++count;
         }
+        if (count > 0)
+            std::printf("keyed table against a reserved std::unordered_map: ratio %.2f (geometric mean of %d "
+                        "workloads; goal <= 2)\n",
+                        std::exp(logSum / count), count);
     }
 
 private:

@@ -1,6 +1,8 @@
 // Choosing a chapter of 1,500 questions in the practice: the bank is opened, the chapter's rows are
 // read into the question list, the first question is shown and the position saved. The baseline
-// reads the same rows with the sqlite3 C API alone.
+// reads the same rows with the sqlite3 C API alone. Both run with the same fixed heap thresholds:
+// with glibc's sliding defaults, the baseline's freed rows were handed back to the system and
+// faulted in again on every iteration while the practice kept its heap, which flattered the ratio.
 
 #include "common/dialogport.h"
 #include "practice/practicelogic.h"
@@ -12,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -158,6 +162,9 @@ BENCHMARK(BM_PracticeChooseChapter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // One heap policy for both sides: nothing is trimmed or mapped apart below 64 MB.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     benchmark::Initialize(&argc, argv);
     if (chapterRows() != questionsInChapter) {
         std::fprintf(stderr, "bench bank has the wrong chapter size\n");
@@ -168,12 +175,9 @@ int main(int argc, char** argv)
     const auto [baseline, baselineCpu] = reporter.timeOf("BM_Sqlite3");
     const auto [practice, practiceCpu] = reporter.timeOf("BM_PracticeChooseChapter");
     if (baseline > 0 && practice > 0)
-        std::printf(
-            "\nchapter of %d questions, wall time: practice %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
-            "\n                         CPU time:  practice %.2f ms, sqlite3 C API %.2f ms, ratio %.2f"
-            " (goal <= 2)\n",
-            questionsInChapter, practice, baseline, practice / baseline, practiceCpu, baselineCpu,
-            practiceCpu / baselineCpu);
+        std::printf("\nchapter load of %d questions: practice %.2f ms, sqlite3 C API %.2f ms: ratio %.2f "
+                    "(CPU ratio %.2f; goal <= 2)\n",
+                    questionsInChapter, practice, baseline, practice / baseline, practiceCpu / baselineCpu);
     benchmark::Shutdown();
     return 0;
 }

@@ -113,11 +113,16 @@ int main(int argc, char** argv)
     const auto base = reporter.times.find("BM_BarePngDecode");
     if (base == reporter.times.end() || base->second.first <= 0 || base->second.second <= 0)
         return 0;
-    for (const char* name : {"BM_RtfPictureFromBytes", "BM_RtfPictureFromText"}) {
-        const auto it = reporter.times.find(name);
-        if (it != reporter.times.end())
-            std::printf("%s / BM_BarePngDecode: %.2f real, %.2f CPU (goal <= 1.50)\n", name,
-                        it->second.first / base->second.first, it->second.second / base->second.second);
-    }
+    const auto bytes = reporter.times.find("BM_RtfPictureFromBytes");
+    if (bytes != reporter.times.end())
+        std::printf("  from bytes / bare decode: %.2f real, %.2f CPU\n",
+                    bytes->second.first / base->second.first, bytes->second.second / base->second.second);
+    // The windows hand the reader the question's text: that is the path the goal is for.
+    const auto text = reporter.times.find("BM_RtfPictureFromText");
+    if (text != reporter.times.end())
+        std::printf(
+            "picture from a question's RTF text against a bare PNG decode: ratio %.2f (CPU ratio %.2f; "
+            "goal <= 1.5)\n",
+            text->second.first / base->second.first, text->second.second / base->second.second);
     return 0;
 }

@@ -2,13 +2,13 @@
 //  - time from starting a process to the first painted frame of its first window (the splash
 //    screen, or a bare QWidget of the same size), and
 //  - resident memory once the main menu (or the bare window) has sat idle.
-// Every measurement runs in a fresh child process (this executable with --child <mode>).
-#include "ui/appsetup.h"
+// Every measurement runs in a fresh child process: the program's side is this executable with
+// --child <mode>; the bare window is bench_barewindow, a separate program that links Qt only.
 #include "app/formmain.h"
 #include "app/frmsplash.h"
 #include "app/mainstartup.h"
 #include "common/dialogport.h"
-#include "common/twips.h"
+#include "ui/appsetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -99,16 +99,6 @@ int runChild(int argc, char* argv[], const char* mode)
         splash.start();
         return QApplication::exec();
     }
-    if (std::strcmp(mode, "bare-paint") == 0 || std::strcmp(mode, "bare-memory") == 0) {
-        QWidget window;
-        window.resize(drivoq::twips(7380), drivoq::twips(4245));
-        if (std::strcmp(mode, "bare-paint") == 0)
-            window.installEventFilter(&firstPaint);
-        else
-            reportMemoryWhenIdle();
-        window.show();
-        return QApplication::exec();
-    }
     if (std::strcmp(mode, "program-memory") == 0) {
         QStandardPaths::setTestModeEnabled(true);
         QTemporaryDir folder;
@@ -148,7 +138,10 @@ std::pair<double, QByteArray> runOnce(const char* mode)
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    child.start(g_self, {QStringLiteral("--child"), QString::fromLatin1(mode)});
+    if (std::strncmp(mode, "bare-", 5) == 0)
+        child.start(QStringLiteral(DRIVOQ_BARE_WINDOW), {QString::fromLatin1(mode + 5)});
+    else
+        child.start(g_self, {QStringLiteral("--child"), QString::fromLatin1(mode)});
     QByteArray line;
     while (child.waitForReadyRead(30000)) {
         if (child.canReadLine()) {
@@ -232,10 +225,10 @@ int main(int argc, char* argv[])
     const double ratio = median(g_samples["paint-ratio"]);
     const double bareMemory = median(g_samples["bare-memory"]);
     const double menuMemory = median(g_samples["program-memory"]);
-    std::printf("\nStart to first painted frame (median): bare Qt window %.1f ms, splash %.1f ms, ratio %.2f "
-                "(median of paired runs; goal <= 1.5)\n",
-                bare, splash, ratio);
-    std::printf("Idle resident memory: bare Qt window %.1f MB, main menu %.1f MB (goal <= 40 MB)\n",
+    std::printf("\nIdle resident memory: bare Qt window %.1f MB, main menu %.1f MB (goal <= 40 MB)\n",
                 bareMemory, menuMemory);
+    std::printf("start to first painted frame: splash %.1f ms, bare Qt window %.1f ms: ratio %.2f "
+                "(median of paired runs; goal <= 1.5)\n",
+                splash, bare, ratio);
     return 0;
 }

@@ -109,9 +109,16 @@ bool FormMain::load()
     if (std::unique_ptr<QSettings> store = m_settingsFactory())
         writeMainGeometry(*store, frameGeometry(), isMinimized());
 
-    if (!m_guard.acquire()) {
+    switch (m_guard.tryAcquire()) {
+    case SingleInstanceGuard::Outcome::Held:
+        break;
+    case SingleInstanceGuard::Outcome::OtherCopyRunning:
         m_dialogs.inform(QStringLiteral("Drivoq已经在运行中了！"), apptext::appTitle());
         return false;
+    case SingleInstanceGuard::Outcome::Unavailable:
+        // No copy is known to run: say why the check failed and start all the same.
+        m_dialogs.inform(m_guard.problem(), apptext::appTitle());
+        break;
     }
 
     init();

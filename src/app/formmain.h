@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/help.h"
 #include "app/singleinstance.h"
 #include "common/apppaths.h"
+#include "ui/help.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,8 +1,8 @@
 #include "app/frmsplash.h"
 
-#include "ui/appsetup.h"
 #include "common/apptext.h"
 #include "common/twips.h"
+#include "ui/appsetup.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,10 +1,10 @@
-#include "ui/appsetup.h"
+#include "access/accessprogressdialog.h"
 #include "app/formmain.h"
 #include "app/frmsplash.h"
-#include "ui/messageboxport.h"
 #include "app/singleinstance.h"
-#include "access/accessprogressdialog.h"
 #include "common/apppaths.h"
+#include "ui/appsetup.h"
+#include "ui/messageboxport.h"
 
 #include <QApplication>
 

@@ -26,7 +26,9 @@ namespace {
 constexpr int kHexLineLength = 128;
 constexpr int kTwipsPerPixel = 15;
 
-// Everything an RTF document of ours starts with: Chinese code page, SimSun 9 pt.
+// Everything an RTF document of ours starts with: Chinese code page, SimSun 9 pt. The generator
+// text is fixed, not the program's version: the no-picture document built on this head must keep
+// its length (noPictureLength).
 const char kRtfHead[] =
     "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang2052{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
     "{\\*\\generator drivoq-bank 2.0;}\\viewkind4\\uc1\\pard\\sa0\\sb0\\f0\\fs18";
@@ -398,8 +400,10 @@ SourceSet readSources(const QString& sourceDir)
         [](const SourceChapter& a, const SourceChapter& b) { return a.teamId.toInt() < b.teamId.toInt(); });
 
     QHash<QString, QString> chapterFiles;
-    QHash<int, std::pair<QString, int>> idPlaces;
     for (const SourceChapter& chapter : std::as_const(set.chapters)) {
+        // Ids number the questions of one chapter (many banks count 1..n in every chapter): the
+        // program tells questions apart by chapter and id, or by their place on an exam paper.
+        QHash<int, std::pair<QString, int>> idPlaces;
         if (!chapter.teamId.isEmpty()) {
             if (chapterFiles.contains(chapter.teamId))
                 set.problems.append({chapter.file, 0,

@@ -76,7 +76,8 @@ SourceChapter parseChapter(const QString& file, const QByteArray& text, QList<So
 QString questionContent(const SourceQuestion& question);
 
 /// Every chapter file "NN.txt" of a sources folder, ordered by chapter number, with the problems
-/// found in them and across them (duplicate ids or chapters, missing pictures).
+/// found in them and across them (an id repeated within a chapter, a repeated chapter, missing
+/// pictures).
 struct SourceSet
 {
     QList<SourceChapter> chapters;

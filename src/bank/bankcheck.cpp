@@ -1,5 +1,6 @@
 #include "bank/bankcheck.h"
 
+#include "bank/answercoding.h"
 #include "bank/questionbank.h"
 #include "common/questionarea.h"
 #include "picture/rtfpicture.h"
@@ -11,7 +12,6 @@ namespace drivoq::bankcheck {
 namespace {
 
 constexpr int kChapterCount = 10;
-constexpr qsizetype kNoPictureLength = 153;
 
 QString percent(int part, int whole)
 {
@@ -47,7 +47,8 @@ CheckResult checkBank(const QString& path)
         names.insert(c.teamId, c.teamName);
     }
 
-    QHash<int, QString> idChapter;
+    // An id repeated within a chapter makes the chapter unreadable (the bank refuses it, and the
+    // practice window keys a chapter's answers by id); across chapters ids may repeat freely.
     QHash<QString, std::pair<QString, int>> textPlace;
     int questionsRead = 0;
     bool allRead = true;
@@ -75,12 +76,6 @@ CheckResult checkBank(const QString& path)
 
         for (const QuestionRow& row : std::as_const(rows)) {
             const QString at = QStringLiteral("%1题号 %2").arg(where).arg(row.id);
-            const auto owner = idChapter.constFind(row.id);
-            if (owner != idChapter.cend())
-                problems.append(QStringLiteral("%1：题号与章节 %2 的一道题重复").arg(at, *owner));
-            else
-                idChapter.insert(row.id, teamId);
-
             if (row.questionType) {
                 ++figures.yesNo;
                 if (row.answer == QLatin1String("R"))
@@ -98,7 +93,7 @@ CheckResult checkBank(const QString& path)
                     problems.append(QStringLiteral("%1：选择题的答案“%2”应为 1、2 或 3").arg(at, row.answer));
             }
 
-            if (row.image.size() != kNoPictureLength) {
+            if (hasPicture(row.image)) {
                 if (const std::optional<RtfPicture> picture = readFirstPicture(row.image)) {
                     ++figures.pictures;
                     ++chapter.pictures;

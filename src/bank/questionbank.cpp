@@ -1,6 +1,7 @@
 #include "bank/questionbank.h"
 
 #include "access/accessimport.h"
+#include "common/textconv.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -215,15 +216,10 @@ public:
         case SQLITE_FLOAT:
             return sqlite3_column_double(m_stmt, column) != 0.0;
         case SQLITE_TEXT: {
-            const QString t = text(column).trimmed();
-            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                return true;
-            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                return false;
             bool ok = false;
-            const double d = t.toDouble(&ok);
+            const bool value = textconv::toBoolean(text(column), &ok);
             if (ok)
-                return d != 0.0;
+                return value;
             break;
         }
         default:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/buildinfo.h"
+
 #include <QString>
 
 namespace drivoq::apptext {
@@ -15,7 +17,7 @@ inline QString productTitle()
 }
 inline QString versionSuffix()
 {
-    return QStringLiteral(" V") + QStringLiteral("2.0");
+    return QStringLiteral(" V" DRIVOQ_VERSION_TEXT);
 }
 inline QString companySuffix()
 {

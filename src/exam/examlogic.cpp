@@ -11,9 +11,11 @@ namespace drivoq {
 
 namespace {
 
-QString answerKey(qint16 questionId)
+/// Answers are kept under the question's number on the paper: a paper never holds a number
+/// twice, while a question id may repeat across chapters (banks that count 1..n per chapter).
+QString answerKey(int number)
 {
-    return QString::number(questionId);
+    return QString::number(number);
 }
 
 QString clockText(int seconds)
@@ -40,11 +42,11 @@ HashTable& ExamLogic::answers()
     return *m_answers;
 }
 
-ResultClassPtr ExamLogic::answerOf(qint16 questionId) const
+ResultClassPtr ExamLogic::answerAt(int number) const
 {
-    if (!m_answers || !m_answers->Exists(answerKey(questionId)))
+    if (!m_answers || !m_answers->Exists(answerKey(number)))
         return nullptr;
-    return m_answers->Item(answerKey(questionId)).as<ResultClass>();
+    return m_answers->Item(answerKey(number)).as<ResultClass>();
 }
 
 void ExamLogic::OpenExam(const QStringList& quotaList)
@@ -142,7 +144,7 @@ void ExamLogic::ShowExamQuestion()
 
     captionOptions(m_current->questionType, m_view.options);
 
-    if (const ResultClassPtr stored = answerOf(m_current->id)) {
+    if (const ResultClassPtr stored = answerAt(m_currentNumber)) {
         m_current->myAnswer = stored->myAnswer;
         m_current->myResult = stored->myResult;
         m_view.selectedOption = optionOfAnswer(stored->myAnswer);
@@ -166,7 +168,7 @@ void ExamLogic::RecordExamAnswer(int index)
     record->myAnswer = answerCode(m_current->questionType, index);
     record->myResult = m_current->answer == record->myAnswer;
 
-    const QString key = answerKey(m_current->id);
+    const QString key = answerKey(m_currentNumber);
     HashTable& table = answers();
     if (table.Exists(key))
         table.Remove(key);

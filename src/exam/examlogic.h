@@ -105,8 +105,9 @@ public:
     int score() const noexcept { return m_score; }
     const QString& startTime() const noexcept { return m_startTime; }
     const QString& endTime() const noexcept { return m_endTime; }
-    /// The stored answer of a question, or null when it has not been answered.
-    ResultClassPtr answerOf(qint16 questionId) const;
+    /// The stored answer to question `number` (1 to 100) of the paper, or null when it has not
+    /// been answered.
+    ResultClassPtr answerAt(int number) const;
 
 private:
     HashTable& answers();

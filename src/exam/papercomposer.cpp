@@ -102,6 +102,27 @@ qint64 NearestWhole(double product)
     return qint64(rounded);
 }
 
+qint64 DrawPosition(qint64 first, qint64 last, float r)
+{
+    const qint64 span = last - first + 1;
+    // floor(span x r) is exact in double for a float r and a span below 2^29; a float just below 1
+    // stays below span.
+    const qint64 offset = std::min<qint64>(qint64(std::floor(double(span) * double(r))), span - 1);
+    return first + std::max<qint64>(offset, 0);
+}
+
+void DrawChapter(std::vector<QuestionListPtr>& pool, int quota, RandomSource& random)
+{
+    // Positions 1 to i - 1 hold the questions already drawn, so draw i picks uniformly among the
+    // positions i to b that are still free and swaps the pick into position i.
+    const qint64 b = qint64(pool.size());
+    for (int i = 1; i <= quota && i <= b; ++i) {
+        random.Reseed();
+        const qint64 a = DrawPosition(i, b, random.Draw());
+        std::swap(pool[std::size_t(i - 1)], pool[std::size_t(a - 1)]);
+    }
+}
+
 CompositionResult ComposeExamPaper(const QStringList& quotaList, const QuestionBank& bank,
                                    RandomSource& random, ExamPaper& paper)
 {
@@ -151,6 +172,7 @@ CompositionResult ComposeExamPaper(const QStringList& quotaList, const QuestionB
             }
             // The pool is what the draw works on; a count that disagrees with it must not index past it.
             b = std::min<qint64>(b, qint64(pool.size()));
+            pool.resize(std::size_t(b));
 
             const int q = row.quota;
             if (q > b) {
@@ -161,28 +183,7 @@ CompositionResult ComposeExamPaper(const QStringList& quotaList, const QuestionB
                 return result;
             }
 
-            // Draw q distinct pool positions; a generous cap guards against a generator that
-            // never reaches the free positions.
-            std::vector<bool> used(std::size_t(b) + 1, false);
-            const qint64 attemptCap = 64 * b + 1024;
-            for (int i = 1; i <= q; ++i) {
-                qint64 a = 0;
-                qint64 attempts = 0;
-                do {
-                    if (++attempts > attemptCap) {
-                        result.message = QStringLiteral("抽题失败，无法从%1抽出 %2 道不同的题目！")
-                                             .arg(chapterLabel(row.chapter))
-                                             .arg(q);
-                        return result;
-                    }
-                    random.Reseed();
-                    a = NearestWhole(b, random.Draw());
-                    if (a < 1)
-                        a = NearestWhole(double(b - 1) * double(random.Draw()) + 1.0);
-                } while (used[std::size_t(a)]);
-                used[std::size_t(a)] = true;
-                std::swap(pool[std::size_t(i - 1)], pool[std::size_t(a - 1)]);
-            }
+            DrawChapter(pool, q, random);
             for (int i = 0; i < q; ++i)
                 composed.append(pool[std::size_t(i)]);
         }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <vector>
 
 namespace drivoq {
 
@@ -47,6 +48,14 @@ inline qint64 NearestWhole(qint64 n, float r)
 {
     return NearestWhole(double(n) * double(r));
 }
+
+/// A pool position drawn uniformly from first..last with the draw r in [0, 1): first + floor(n x r)
+/// for the n = last - first + 1 positions, so each position takes an equal share of the draws.
+qint64 DrawPosition(qint64 first, qint64 last, float r);
+
+/// Draws `quota` distinct questions of one chapter into pool positions 1..quota, in draw order,
+/// with one re-seeded draw each; every question of the pool is equally likely to be drawn.
+void DrawChapter(std::vector<QuestionListPtr>& pool, int quota, RandomSource& random);
 
 /// An exam paper: 100 questions on success, empty after a failed composition.
 using ExamPaper = QList<QuestionListPtr>;

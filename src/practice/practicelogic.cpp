@@ -223,7 +223,7 @@ void PracticeLogic::ShowQuestion()
 
     captionOptions(question.questionType, m_view.options);
 
-    const QString key = number(question.id);
+    const QString key = answerKey(m_chapterId, question.id);
     if (m_answers.Exists(key)) {
         if (const ResultClassPtr stored = m_answers.Item(key).as<ResultClass>()) {
             m_currentQuestion->myAnswer = stored->myAnswer;
@@ -270,6 +270,11 @@ void PracticeLogic::selectOnly(int index)
         m_view.options[i].selected = i == index;
 }
 
+QString PracticeLogic::answerKey(const QString& chapterId, qint16 questionId)
+{
+    return chapterId + QLatin1Char('/') + number(questionId);
+}
+
 void PracticeLogic::AnswerQuestion(int index)
 {
     const Change change(*this);
@@ -286,7 +291,7 @@ void PracticeLogic::AnswerQuestion(int index)
     result->myAnswer = given;
     result->myResult = m_currentQuestion->answer == given;
 
-    const QString key = number(m_currentQuestion->id);
+    const QString key = answerKey(m_chapterId, m_currentQuestion->id);
     if (m_answers.Exists(key))
         m_answers.Remove(key);
     m_answers.Add(key, HashValue(std::static_pointer_cast<SharedObject>(result)));

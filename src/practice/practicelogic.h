@@ -121,6 +121,9 @@ public:
     const CollectionQuestionList& questions() const noexcept { return m_questions; }
     const QuestionListPtr& currentQuestion() const noexcept { return m_currentQuestion; }
     const HashTable& answers() const noexcept { return m_answers; }
+    /// The key of a question's answer in answers(): the chapter and the question id, for ids
+    /// repeat across chapters in banks that number every chapter 1..n.
+    static QString answerKey(const QString& chapterId, qint16 questionId);
     qint16 answeredCount() const noexcept { return m_answeredCount; }
     qint16 rightCount() const noexcept { return m_rightCount; }
     const QStringList& progress() const noexcept { return m_progress; }

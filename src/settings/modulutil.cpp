@@ -3,6 +3,8 @@
 #include "common/textconv.h"
 #include "settings/profile.h"
 
+#include <limits>
+
 namespace drivoq {
 
 namespace {
@@ -11,6 +13,8 @@ const QString Section = QStringLiteral("SYSTEM");
 // Buffer sizes of the reads: at most size - 1 bytes of a value are delivered.
 constexpr int TextBuffer = 255;
 constexpr int FlagBuffer = 6;
+// The practice positions are read without a length limit.
+constexpr int ScheduleBuffer = std::numeric_limits<int>::max();
 
 qint16 written(bool ok)
 {
@@ -54,7 +58,11 @@ qint16 ModulUtil::SetQuestionNum(const QString& list) const
 
 QStringList ModulUtil::GetSchedule() const
 {
-    return profile::readString(m_path, Section, QStringLiteral("Schedule"), TextBuffer).split(u',');
+    // The list holds one entry per chapter number up to the highest chapter practised, so a bank
+    // with large chapter numbers writes more than the 254 bytes the other values are read with.
+    // It is read whole: a cut list would lose (or cut in half) the positions at its end, and the
+    // next save would write the loss back.
+    return profile::readString(m_path, Section, QStringLiteral("Schedule"), ScheduleBuffer).split(u',');
 }
 
 qint16 ModulUtil::SetSchedule(const QString& list) const

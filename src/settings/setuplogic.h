@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/buildinfo.h"
 #include "common/dialogport.h"
 #include "common/viewlogic.h"
 
@@ -33,7 +34,8 @@ class SetupLogic : public ViewLogic
 public:
     SetupLogic(const ModulUtil& settings, DialogPort& dialogs);
 
-    static QString defaultQuotas() { return QStringLiteral("1,6,18,10,18,8,8,7,12,12"); }
+    /// The quotas of "恢复默认": those of the shipped settings file.
+    static QString defaultQuotas() { return QStringLiteral(DRIVOQ_DEFAULT_QUOTAS); }
 
     const SetupView& view() const { return m_view; }
     bool saveError() const { return m_saveError; }

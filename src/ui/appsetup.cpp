@@ -10,16 +10,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-static void initArtResources()
-{
-    // The pictures live in a static library: their resource data has to be registered by hand.
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(art);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
-
 namespace drivoq {
 
 void prepareApplication()
@@ -30,7 +20,6 @@ void prepareApplication()
 
 void setupApplication(QApplication& app)
 {
-    initArtResources();
     QApplication::setApplicationName(apptext::appTitle());
     QApplication::setApplicationDisplayName(QString());
     // Only the main menu ends the program (its exit button, or closing it): closing the help
@@ -65,7 +54,6 @@ void setupApplication(QApplication& app)
 
 QPixmap artPixmap(const QString& name)
 {
-    initArtResources();
     // Each picture exists at its window size and at twice that size for high-density screens.
     const bool dense = qApp && qApp->devicePixelRatio() > 1.0;
     QString path = QStringLiteral(":/art/") + name;

@@ -21,20 +21,72 @@ QByteArray objectPath(const QString& path)
     return p;
 }
 
-bool looksLikeChm(const QString& path)
+/// True when the span [offset, offset + length) lies inside a file of `size` bytes.
+bool inside(quint64 offset, quint64 length, quint64 size)
+{
+    return offset <= size && length <= size - offset;
+}
+
+/// The file's header: its sections must lie inside the file. `dataOffset` receives where the
+/// stored objects begin.
+bool headerFits(const QString& path, quint64* dataOffset, quint64* fileSize)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return file.read(4) == "ITSF";
+    const QByteArray header = file.read(0x60);
+    if (header.size() < 0x58 || !header.startsWith("ITSF"))
+        return false;
+    const auto at = [&header](int offset) { return qFromLittleEndian<quint64>(header.constData() + offset); };
+    const quint32 version = qFromLittleEndian<quint32>(header.constData() + 4);
+    const quint64 size = quint64(file.size());
+    // Section 0 (file size record) and section 1 (the directory).
+    if (!inside(at(0x38), at(0x40), size) || !inside(at(0x48), at(0x50), size))
+        return false;
+    if (version >= 3 && header.size() < 0x60)
+        return false;
+    *dataOffset = version >= 3 ? at(0x58) : at(0x48) + at(0x50);
+    *fileSize = size;
+    return *dataOffset <= size;
+}
+
+struct Extent
+{
+    quint64 dataOffset = 0;
+    quint64 fileSize = 0;
+    bool fits = true;
+};
+
+int checkUnit(chmFile*, chmUnitInfo* unit, void* context)
+{
+    auto* extent = static_cast<Extent*>(context);
+    // Compressed objects live inside "::DataSpace/Storage/MSCompressed/Content", which is itself
+    // an uncompressed object: checking those covers every byte a page can come from.
+    if (unit->space == CHM_UNCOMPRESSED &&
+        (!inside(extent->dataOffset, unit->start, extent->fileSize) ||
+         !inside(extent->dataOffset + unit->start, unit->length, extent->fileSize))) {
+        extent->fits = false;
+        return CHM_ENUMERATOR_FAILURE;
+    }
+    return CHM_ENUMERATOR_CONTINUE;
 }
 
 } // namespace
 
 ChmFile::ChmFile(const QString& path)
 {
-    if (looksLikeChm(path))
-        m_handle = chm_open(QFile::encodeName(path).constData());
+    // A file cut short (an interrupted copy or download) still opens in the library, which then
+    // hands out whatever its buffers held for the missing bytes: refuse it here instead.
+    Extent extent;
+    if (!headerFits(path, &extent.dataOffset, &extent.fileSize))
+        return;
+    m_handle = chm_open(QFile::encodeName(path).constData());
+    if (!m_handle)
+        return;
+    if (!chm_enumerate(m_handle, CHM_ENUMERATE_ALL, &checkUnit, &extent) || !extent.fits) {
+        chm_close(m_handle);
+        m_handle = nullptr;
+    }
 }
 
 ChmFile::~ChmFile()
@@ -59,7 +111,7 @@ QByteArray ChmFile::object(const QString& path) const
         return {};
     if (info.length > LONGUINT64(maxObjectSize))
         return {};
-    QByteArray data(qsizetype(info.length), Qt::Uninitialized);
+    QByteArray data(qsizetype(info.length), '\0');
     const LONGINT64 read = chm_retrieve_object(m_handle, &info, reinterpret_cast<unsigned char*>(data.data()),
                                                0, LONGINT64(info.length));
     if (read != LONGINT64(info.length))

@@ -1,8 +1,8 @@
 #include "about/frmabout.h"
-#include "ui/appsetup.h"
-#include "ui/framebar.h"
 #include "controls/xpcmdbutton.h"
 #include "testsupport.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

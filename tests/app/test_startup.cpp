@@ -1,11 +1,11 @@
-#include "ui/appsetup.h"
 #include "app/formmain.h"
-#include "ui/framebar.h"
 #include "app/frmsplash.h"
 #include "app/mainstartup.h"
 #include "app/singleinstance.h"
 #include "controls/xpcmdbutton.h"
 #include "testsupport.h"
+#include "ui/appsetup.h"
+#include "ui/framebar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -237,6 +237,51 @@ private Q_SLOTS:
         QVERIFY(guard.isHeld());
         SingleInstanceGuard other(lockPath());
         QVERIFY(!other.acquire());
+    }
+
+    void unusableLockFolderIsNotAnotherCopy()
+    {
+        // A plain file where the lock's folder should be: the lock can never be created there.
+        const QString notAFolder = m_dir.filePath(QStringLiteral("runtime-file"));
+        QFile blocker(notAFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString badLock = notAFolder + QStringLiteral("/drivoq.lock");
+        const QString fallback = m_dir.filePath(QStringLiteral("fallback.lock"));
+        QFile::remove(fallback);
+
+        // The stand-in lock takes over, and a real second copy is still refused.
+        SingleInstanceGuard first(badLock, fallback);
+        const auto outcome = first.tryAcquire();
+        QVERIFY2(outcome == SingleInstanceGuard::Outcome::Held, qPrintable(first.problem()));
+        QCOMPARE(first.lockPath(), fallback);
+        SingleInstanceGuard second(badLock, fallback);
+        QCOMPARE(second.tryAcquire(), SingleInstanceGuard::Outcome::OtherCopyRunning);
+
+        // With no usable place at all the user learns why, never that another copy runs.
+        SingleInstanceGuard nowhere(badLock, notAFolder + QStringLiteral("/fallback.lock"));
+        QCOMPARE(nowhere.tryAcquire(), SingleInstanceGuard::Outcome::Unavailable);
+        QVERIFY(nowhere.problem().contains(QDir::toNativeSeparators(badLock)));
+        QVERIFY(!nowhere.problem().contains(QStringLiteral("已经在运行中")));
+    }
+
+    void mainMenuStartsWhenNoLockCanBeMade()
+    {
+        const QString notAFolder = m_dir.filePath(QStringLiteral("runtime-file"));
+        QFile blocker(notAFolder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        // The stand-in lock lies in the temporary folder: make that unusable too.
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        auto menu = makeMainMenu(notAFolder + QStringLiteral("/drivoq.lock"));
+        const bool loaded = menu->load();
+        qputenv("TMPDIR", oldTmp);
+        QVERIFY(loaded);
+        QCOMPARE(m_dialogs.shown.size(), 1);
+        QVERIFY2(m_dialogs.shown.front().text.startsWith(QStringLiteral("无法创建运行锁文件")),
+                 qPrintable(m_dialogs.shown.front().text));
+        QCOMPARE(m_dialogs.shown.front().title, QStringLiteral("OmbrixDrivoq"));
     }
 
     void closingTheMainMenuClosesWorkWindowsFirst_data()

@@ -169,6 +169,23 @@ private slots:
                      qPrintable(p));
     }
 
+    void idsRepeatAcrossChapters()
+    {
+        // Chapter two numbers its question 12 as chapter one does: each chapter counts on its own.
+        const QString two = QString(kChapterTwo).replace(QStringLiteral("id: 3"), QStringLiteral("id: 12"));
+        const QString src = makeSources(QStringLiteral("per-chapter"), kChapterOne, two);
+        const SourceSet sources = readSources(src);
+        QVERIFY2(sources.problems.isEmpty(), qPrintable(sources.problems.value(0).toString()));
+        const QString out = m_dir.filePath(QStringLiteral("per-chapter.dat"));
+        const auto problems = writeBank(out, sources.chapters, src, loadBitmapPicture);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).toString()));
+        const QuestionBank bank(out);
+        QCOMPARE(bank.questions(QStringLiteral("1")).value(0).id, qint16(12));
+        QCOMPARE(bank.questions(QStringLiteral("2")).value(0).id, qint16(12));
+        QCOMPARE(bank.questions(QStringLiteral("2")).value(0).content,
+                 QStringLiteral("驾驶时可以接打电话。"));
+    }
+
     void failedBuildKeepsTheOldBank()
     {
         const QString src = makeSources(QStringLiteral("keep"), kChapterOne, kChapterTwo);
@@ -279,8 +296,8 @@ private slots:
             << QStringLiteral("01.txt:10: 键“question”在这条记录里重复（第 7 行已有）");
         QTest::addRow("line without colon")
             << replaced("---\nid: 7", "---\nid 7") << QStringLiteral("01.txt:12: 应为“键: 值”");
-        QTest::addRow("id used in another chapter")
-            << replaced("id: 12", "id: 3") << QStringLiteral("02.txt:4: 题号 3 已在 ");
+        QTest::addRow("id repeated within the chapter")
+            << replaced("id: 7", "id: 12") << QStringLiteral("01.txt:12: 题号 12 已在 ");
         QTest::addRow("team_id not matching the file")
             << replaced("team_id: 1", "team_id: 3")
             << QStringLiteral("01.txt:2: team_id 3 与文件名 01.txt 不符");

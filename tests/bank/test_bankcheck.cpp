@@ -102,8 +102,8 @@ private slots:
         QTest::addRow("question outside the chapters")
             << Change([](Bank& b) { b.questions[5].teamId = QStringLiteral("11"); })
             << QStringLiteral("有 1 道题不属于章节 1 到 10");
-        QTest::addRow("id in two chapters") << Change([](Bank& b) { b.questions[25].id = 105; })
-                                            << QStringLiteral("章节 2 题号 105：题号与章节 1 的一道题重复");
+        QTest::addRow("id twice in one chapter")
+            << Change([](Bank& b) { b.questions[25].id = 203; }) << QStringLiteral("同一章节中有重复的题号");
         QTest::addRow("yes/no answer") << Change([](Bank& b) { b.questions[2].answer = QStringLiteral("r"); })
                                        << QStringLiteral("判断题的答案“r”应为 R 或 W");
         QTest::addRow("choice answer")
@@ -143,6 +143,18 @@ private slots:
         const CheckResult result = checkBank(path);
         QCOMPARE(result.problems.size(), 1);
         QVERIFY2(result.problems[0].contains(problem), qPrintable(result.problems[0]));
+    }
+
+    void idsNumberedPerChapterPass()
+    {
+        Bank bank = fitBank();
+        for (auto& question : bank.questions)
+            question.id = question.id % 100; // 1..20 in every chapter
+        const QString path = m_dir.filePath(QStringLiteral("per-chapter.dat"));
+        testsupport::writeTestBank(path, bank.chapters, bank.questions);
+        const CheckResult result = checkBank(path);
+        QVERIFY2(result.problems.isEmpty(), qPrintable(result.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(result.figures.yesNo + result.figures.choice, 200);
     }
 
     void missingFileIsOneProblem()

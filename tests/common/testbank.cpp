@@ -60,7 +60,9 @@ void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
     QSqlDatabase::removeDatabase(name);
 }
 
-void writeUniformBank(const QString& path, int perChapter)
+namespace {
+
+void writeTenChapters(const QString& path, int perChapter, bool idsPerChapter)
 {
     static const char* const names[] = {"绪论",   "第一章", "第二章", "第三章", "第四章",
                                         "第五章", "第六章", "第七章", "第八章", "第九章"};
@@ -71,11 +73,24 @@ void writeUniformBank(const QString& path, int perChapter)
         chapters.append({teamId, QString::fromUtf8(names[c - 1])});
         for (int n = 1; n <= perChapter; ++n) {
             const bool yesNo = n % 2 == 1;
-            questions.append({teamId, c * 1000 + n, QStringLiteral("第%1章第%2题").arg(c).arg(n), yesNo,
+            questions.append({teamId, idsPerChapter ? n : c * 1000 + n,
+                              QStringLiteral("第%1章第%2题").arg(c).arg(n), yesNo,
                               yesNo ? QStringLiteral("R") : QStringLiteral("2"), QString()});
         }
     }
     writeTestBank(path, chapters, questions);
+}
+
+} // namespace
+
+void writeUniformBank(const QString& path, int perChapter)
+{
+    writeTenChapters(path, perChapter, false);
+}
+
+void writePerChapterIdBank(const QString& path, int perChapter)
+{
+    writeTenChapters(path, perChapter, true);
 }
 
 } // namespace testsupport

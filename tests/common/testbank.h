@@ -32,4 +32,8 @@ void writeTestBank(const QString& path, const QList<TestChapter>& chapters,
 /// answered "R" at odd n and choice questions answered "2" at even n.
 void writeUniformBank(const QString& path, int perChapter);
 
+/// As writeUniformBank, but every chapter numbers its questions 1..perChapter, as many school
+/// banks do: the same ids come back in every chapter.
+void writePerChapterIdBank(const QString& path, int perChapter);
+
 } // namespace testsupport

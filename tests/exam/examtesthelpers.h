@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <random>
 
 namespace examtest {
 
@@ -34,6 +35,18 @@ private:
     QList<float> m_script;
     qsizetype m_next = 0;
     std::uint64_t m_tail = 12345;
+};
+
+/// A seeded pseudo-random source (Mersenne twister, 24 bits a draw) for statistical tests.
+class SeededRandom : public drivoq::RandomSource
+{
+public:
+    explicit SeededRandom(std::uint32_t seed) : m_engine(seed) {}
+    void Reseed() override {}
+    float Draw() override { return float(m_engine() >> 8) * 0x1.0p-24f; }
+
+private:
+    std::mt19937 m_engine;
 };
 
 /// A clock the test moves by hand.

@@ -6,6 +6,7 @@
 #include "exam/examrecords.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -176,7 +177,7 @@ private slots:
         QCOMPARE(exam->view().options[2].visible, !yesNo);
         QCOMPARE(exam->view().options[0].caption, yesNo ? QStringLiteral("是") : QStringLiteral("1"));
         exam->RecordExamAnswer(index);
-        const auto stored = exam->answerOf(exam->currentQuestion()->id);
+        const auto stored = exam->answerAt(exam->currentNumber());
         QVERIFY(stored);
         QCOMPARE(stored->myAnswer, myAnswer);
         QCOMPARE(stored->myResult, right);
@@ -192,7 +193,7 @@ private slots:
         exam->RecordExamAnswer(1);
         exam->RecordExamAnswer(0);
         QCOMPARE(exam->answeredCount(), 1);
-        QCOMPARE(exam->answerOf(exam->currentQuestion()->id)->myAnswer, QStringLiteral("R"));
+        QCOMPARE(exam->answerAt(exam->currentNumber())->myAnswer, QStringLiteral("R"));
         // The progress text follows only when the question changes.
         QCOMPARE(exam->view().progressText, QStringLiteral("已完成 0 道题\r共 100 道题"));
         exam->NextQuestion();
@@ -236,7 +237,7 @@ private slots:
         QCOMPARE(exam->changesLeft(), 1);
         QCOMPARE(exam->currentNumber(), 1);
         QCOMPARE(exam->answeredCount(), 0);
-        QVERIFY(!exam->answerOf(first.at(1)->id));
+        QVERIFY(!exam->answerAt(2));
         QCOMPARE(exam->view().progressText, QStringLiteral("已完成 0 道题\r共 100 道题"));
         QVERIFY(exam->view().questionText.startsWith(QStringLiteral("1、")));
         QVERIFY(exam->paper() != first);
@@ -312,6 +313,45 @@ private slots:
         QCOMPARE(exam->view().closing, ExamView::Closing::AfterPause);
         QCOMPARE(ReadExamRecords(m_log).size(), 1);
         QVERIFY(ReadExamRecords(m_log).front().endsWith(QStringLiteral("      10分")));
+    }
+
+    void allRightScoresFullMarks_data()
+    {
+        QTest::addColumn<bool>("idsPerChapter");
+        QTest::addRow("ids unique in the bank") << false;
+        QTest::addRow("ids 1..n in every chapter") << true;
+    }
+    void allRightScoresFullMarks()
+    {
+        QFETCH(bool, idsPerChapter);
+        const QString bank = m_dir.filePath(QStringLiteral("full-%1.dat").arg(idsPerChapter));
+        if (idsPerChapter)
+            testsupport::writePerChapterIdBank(bank, 20);
+        else
+            testsupport::writeUniformBank(bank, 20);
+        ScriptedDialogs dialogs;
+        dialogs.answerNext(true);
+        ExamLogic exam(bank, m_log, m_clock, m_random, dialogs);
+        exam.OpenExam(quotas("1,6,18,10,18,8,8,7,12,12"));
+        QVERIFY(exam.ComposeExamPaper());
+        exam.StartExam();
+        QSet<qint16> ids;
+        for (int n = 1; n <= examPaperSize; ++n) {
+            QCOMPARE(exam.currentNumber(), n);
+            ids.insert(exam.currentQuestion()->id);
+            exam.RecordExamAnswer(exam.currentQuestion()->questionType ? 0 : 1);
+            exam.NextQuestion();
+        }
+        if (idsPerChapter)
+            QVERIFY2(ids.size() <= 20, "the paper repeats ids across chapters");
+        // Going back shows each answer where it was given.
+        exam.PreviousQuestion();
+        QCOMPARE(exam.view().selectedOption, exam.currentQuestion()->questionType ? 0 : 1);
+        QCOMPARE(exam.answeredCount(), examPaperSize);
+        exam.EndExam();
+        QCOMPARE(exam.score(), examPaperSize);
+        QCOMPARE(exam.view().scoreText, QStringLiteral("100分"));
+        QVERIFY(ReadExamRecords(m_log).front().endsWith(QStringLiteral("      100分")));
     }
 
     void endingWithNothingAnsweredClosesWithoutRecord()

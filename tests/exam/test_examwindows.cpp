@@ -138,7 +138,6 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_paths.programDir = m_dir.path();
-        testsupport::writeUniformBank(m_paths.bankPath(), 20);
         // The record log lies in the working directory.
         m_oldCurrent = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir.path()));
@@ -147,11 +146,21 @@ private slots:
     void init()
     {
         QFile::remove(AppPaths::recordLogPath());
+        testsupport::writeUniformBank(m_paths.bankPath(), 20);
         writeSettings(m_paths.settingsPath(), false, QStringLiteral("1,6,18,10,18,8,8,7,12,12"));
     }
 
+    void sitAWholeExam_data()
+    {
+        QTest::addColumn<bool>("idsPerChapter");
+        QTest::addRow("ids unique in the bank") << false;
+        QTest::addRow("ids 1..n in every chapter") << true;
+    }
     void sitAWholeExam()
     {
+        QFETCH(bool, idsPerChapter);
+        if (idsPerChapter)
+            testsupport::writePerChapterIdBank(m_paths.bankPath(), 20);
         ExamServices services;
         services.clock = &m_clock;
         QPointer<FormExam> window = new FormExam(m_paths, nullptr, services);

@@ -4,9 +4,12 @@
 #include "bank/questionbank.h"
 #include "exam/papercomposer.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace drivoq;
 using examtest::quotas;
@@ -29,6 +32,44 @@ QList<QPair<int, int>> blocks(const ExamPaper& paper)
         ++result.last().second;
     }
     return result;
+}
+
+/// Pearson's statistic of how often each of b questions was drawn, q at a time, in `trials`
+/// draws. The counts are drawn without replacement, so sum (O - E)^2 / (N p (1 - p)), p = q / b,
+/// follows a chi-square law with b - 1 degrees of freedom.
+double chiSquare(const QList<int>& counts, int trials, int q)
+{
+    const double p = double(q) / counts.size();
+    const double variance = trials * p * (1 - p);
+    double statistic = 0;
+    for (int count : counts) {
+        const double deviation = count - trials * p;
+        statistic += deviation * deviation / variance;
+    }
+    return statistic;
+}
+
+/// The 99.99 % point of chi-square with `df` degrees of freedom (Wilson-Hilferty).
+double chiSquareLimit(int df)
+{
+    const double z = 3.719;
+    const double k = 2.0 / (9 * df);
+    return df * std::pow(1 - k + z * std::sqrt(k), 3);
+}
+
+bool looksUniform(const QList<int>& counts, int trials, int q)
+{
+    return chiSquare(counts, trials, q) < chiSquareLimit(int(counts.size()) - 1);
+}
+
+QString describe(const QList<int>& counts, int trials, int q)
+{
+    return QStringLiteral("chi-square %1, limit %2; first %3, last %4, expected %5")
+        .arg(chiSquare(counts, trials, q))
+        .arg(chiSquareLimit(int(counts.size()) - 1))
+        .arg(counts.first())
+        .arg(counts.last())
+        .arg(double(trials) * q / counts.size());
 }
 
 } // namespace
@@ -72,6 +113,29 @@ private slots:
         QCOMPARE(NearestWhole(n, r), expected);
     }
 
+    void drawPosition_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<float>("r");
+        QTest::addColumn<qint64>("expected");
+        QTest::addRow("zero takes the first") << 1 << 20 << 0.0f << qint64(1);
+        QTest::addRow("largest float below 1 takes the last") << 1 << 20 << 0x1.fffffep-1f << qint64(20);
+        QTest::addRow("half way") << 1 << 20 << 0.5f << qint64(11);
+        QTest::addRow("just below a band edge") << 1 << 20 << std::nextafter(0.05f, 0.0f) << qint64(1);
+        QTest::addRow("from a later position") << 5 << 20 << 0.25f << qint64(9);
+        QTest::addRow("one position left") << 7 << 7 << 0.99f << qint64(7);
+        QTest::addRow("largest chapter, last") << 1 << 32767 << 0x1.fffffep-1f << qint64(32767);
+    }
+    void drawPosition()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(float, r);
+        QFETCH(qint64, expected);
+        QCOMPARE(DrawPosition(first, last, r), expected);
+    }
+
     void knownDrawsGiveKnownPaper()
     {
         QList<float> script;
@@ -81,28 +145,28 @@ private slots:
         for (int k = 2; k <= 9; ++k)
             script << QList<float>(10, float(k) / 10);
         script << QList<float>(10, 0.96f);
-        // Chapter 10 comes first: positions 20, 19, ... 11, with one repeat of a used position
-        // and one pick through the low-value fallback.
-        script << 1.0f - 0x1.0p-24f; // N(20 r) = 20
-        script << 1.0f - 0x1.0p-24f; // 20 again: used, so drawn again
-        script << 19.0f / 20;
-        script << 0.01f << 17.0f / 19; // N(0.2) = 0, fallback N(19 r' + 1) = 18
-        for (int a = 17; a >= 11; --a)
-            script << float(a) / 20;
-        // The other chapters, in the shuffled order 2..9, 1, the same way without detours.
-        for (int c = 0; c < 9; ++c) {
-            script << 1.0f - 0x1.0p-24f;
-            for (int a = 19; a >= 11; --a)
-                script << float(a) / 20;
-        }
+        // Draw i picks among positions i..b; `pick` aims at the middle of position a's band.
+        auto pick = [&script](int i, int a, int b) { script << float((a - i + 0.5) / (b - i + 1)); };
+        // Chapter 10 comes first: position 20, then position 20 again, which now holds question 1
+        // (swapped there by the first draw), then positions 19 down to 12.
+        pick(1, 20, 20);
+        pick(2, 20, 20);
+        for (int i = 3; i <= 10; ++i)
+            pick(i, 22 - i, 20);
+        // The other chapters, in the shuffled order 2..9, 1: positions 20 down to 11.
+        for (int c = 0; c < 9; ++c)
+            for (int i = 1; i <= 10; ++i)
+                pick(i, 21 - i, 20);
         ScriptedRandom random(script);
         ExamPaper paper;
         const auto result =
             ComposeExamPaper(quotas("10,10,10,10,10,10,10,10,10,10"), QuestionBank(m_bank20), random, paper);
         QVERIFY2(result.ok, qPrintable(result.message));
 
-        QList<int> expected;
-        for (int chapter : {10, 2, 3, 4, 5, 6, 7, 8, 9, 1})
+        QList<int> expected{10020, 10001};
+        for (int n = 19; n >= 12; --n)
+            expected << 10000 + n;
+        for (int chapter : {2, 3, 4, 5, 6, 7, 8, 9, 1})
             for (int n = 20; n >= 11; --n)
                 expected << chapter * 1000 + n;
         QList<int> ids;
@@ -110,10 +174,8 @@ private slots:
             ids << question->id;
         QCOMPARE(ids, expected);
 
-        // Every draw but the fallback's second one follows a re-seed.
-        QCOMPARE(random.events.count('D'), random.events.count('R') + 1);
-        QVERIFY(random.events.contains("RDDR"));
-        QVERIFY(!random.events.contains("RDDD"));
+        // One re-seeded draw for each shuffle swap and each question, and none besides.
+        QCOMPARE(random.events, QByteArray("RD").repeated(100 + examPaperSize));
 
         const auto& first = paper.front();
         QCOMPARE(first->content, QStringLiteral("第10章第20题"));
@@ -121,6 +183,84 @@ private slots:
         QCOMPARE(first->answer, QStringLiteral("2"));
         QCOMPARE(first->image.size(), 153);
         QVERIFY(first->myAnswer.isEmpty());
+    }
+
+    void everyQuestionOfAChapterEquallyLikely_data()
+    {
+        QTest::addColumn<int>("b");
+        QTest::addColumn<int>("q");
+        QTest::addRow("half of 20") << 20 << 10;
+        QTest::addRow("2 of 40") << 40 << 2;
+        QTest::addRow("10 of 12") << 12 << 10;
+        QTest::addRow("1 of 11") << 11 << 1;
+        QTest::addRow("all but one of 16") << 16 << 15;
+        QTest::addRow("20 of 500") << 500 << 20;
+    }
+    void everyQuestionOfAChapterEquallyLikely()
+    {
+        QFETCH(int, b);
+        QFETCH(int, q);
+        constexpr int draws = 20000;
+        examtest::SeededRandom random(20261217);
+        QList<int> seen(b + 1, 0);
+        for (int d = 0; d < draws; ++d) {
+            std::vector<QuestionListPtr> pool;
+            for (int n = 1; n <= b; ++n) {
+                pool.push_back(std::make_shared<QuestionList>());
+                pool.back()->id = qint16(n);
+            }
+            DrawChapter(pool, q, random);
+            QSet<int> drawn;
+            for (int i = 0; i < q; ++i)
+                drawn.insert(pool[std::size_t(i)]->id);
+            QCOMPARE(drawn.size(), q);
+            for (int id : std::as_const(drawn))
+                ++seen[id];
+        }
+        QVERIFY2(looksUniform(seen.mid(1), draws, q), qPrintable(describe(seen.mid(1), draws, q)));
+    }
+
+    void composedPapersDrawEveryQuestionAlike()
+    {
+        // The same law through the bank: chapters of different sizes, a quota equal to one
+        // chapter's size, and fewer papers (each one reads the bank).
+        const QList<int> sizes{12, 20, 40, 15, 25, 11, 30, 13, 18, 16};
+        const QStringList list = quotas("10,10,2,15,12,1,20,6,9,15");
+        const QString path = m_dir.filePath(QStringLiteral("sizes.dat"));
+        QList<testsupport::TestChapter> chapters;
+        QList<testsupport::TestQuestion> questions;
+        for (int c = 1; c <= 10; ++c) {
+            chapters.append({QString::number(c), QStringLiteral("章%1").arg(c)});
+            for (int n = 1; n <= sizes.at(c - 1); ++n)
+                questions.append({QString::number(c), c * 1000 + n, QStringLiteral("题"), true,
+                                  QStringLiteral("R"), QString()});
+        }
+        testsupport::writeTestBank(path, chapters, questions);
+        const QuestionBank bank(path);
+
+        constexpr int papers = 600;
+        examtest::SeededRandom random(17);
+        QHash<int, int> seen;
+        for (int p = 0; p < papers; ++p) {
+            ExamPaper paper;
+            const auto result = ComposeExamPaper(list, bank, random, paper);
+            QVERIFY2(result.ok, qPrintable(result.message));
+            for (const auto& question : paper)
+                ++seen[question->id];
+        }
+        for (int c = 1; c <= 10; ++c) {
+            const int b = sizes.at(c - 1);
+            const int q = list.at(c - 1).toInt();
+            QList<int> counts;
+            for (int n = 1; n <= b; ++n)
+                counts << seen.value(c * 1000 + n);
+            if (q == b) {
+                QCOMPARE(counts, QList<int>(b, papers));
+                continue;
+            }
+            QVERIFY2(looksUniform(counts, papers, q),
+                     qPrintable(QStringLiteral("chapter %1: ").arg(c) + describe(counts, papers, q)));
+        }
     }
 
     void blocksFollowTheQuotas_data()
@@ -172,15 +312,14 @@ private slots:
         }
         testsupport::writeTestBank(path, chapters, questions);
 
-        // Chapter 1 (b = q = 1) comes first; its draw 0.2 gives N(0.2) = 0, and the fallback's
-        // second draw gives N(0 * r' + 1) = 1.
+        // Chapter 1 (b = q = 1) comes first; its one draw can only take position 1.
         ScriptedRandom random(examtest::keepChapterOrder() << 0.2f << 0.9f);
         ExamPaper paper;
         const auto result =
             ComposeExamPaper(quotas("1,11,11,11,11,11,11,11,11,11"), QuestionBank(path), random, paper);
         QVERIFY2(result.ok, qPrintable(result.message));
         QCOMPARE(paper.front()->id, 1001);
-        QCOMPARE(random.events.mid(200, 4), QByteArray("RDDR"));
+        QCOMPARE(random.events.mid(200, 4), QByteArray("RDRD"));
     }
 
     void badQuotaListsLeaveThePaperEmpty_data()

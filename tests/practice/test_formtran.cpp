@@ -1,9 +1,9 @@
 #include "practicefixture.h"
 #include "testsupport.h"
 
-#include "ui/framebar.h"
 #include "controls/xpcmdbutton.h"
 #include "practice/formtran.h"
+#include "ui/framebar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

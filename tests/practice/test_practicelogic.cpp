@@ -4,6 +4,7 @@
 #include "practice/practicelogic.h"
 #include "settings/modulutil.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void resume_data();
     void resume();
     void progress_savedOnEveryShownQuestion_othersTrimmed();
+    void progress_largeChapterNumber_keptAcrossWindows();
+    void idsRepeatedAcrossChapters_keepTheirOwnAnswers();
     void missingBank_reportedWithoutCrash();
     void unload_emptiesAnswers();
     void viewChanged_oncePerOperation_andBeforeEachBox();
@@ -243,7 +246,7 @@ void TestPracticeLogic::judging()
 
     QCOMPARE(p.view().pictureRVisible, right);
     QCOMPARE(p.view().pictureWVisible, !right);
-    const QString key = QString::number(p.logic.currentQuestion()->id);
+    const QString key = PracticeLogic::answerKey(QStringLiteral("1"), p.logic.currentQuestion()->id);
     const auto result = p.logic.answers().Item(key).as<drivoq::ResultClass>();
     QVERIFY(result);
     QCOMPARE(result->myAnswer, stored);
@@ -499,6 +502,77 @@ void TestPracticeLogic::progress_savedOnEveryShownQuestion_othersTrimmed()
     QCOMPARE(savedSchedule(p.folder), QStringLiteral("1,2,7,1"));
     p.logic.Unload();
     QCOMPARE(savedSchedule(p.folder), QStringLiteral("1,2,7,1"));
+}
+
+void TestPracticeLogic::progress_largeChapterNumber_keptAcrossWindows()
+{
+    // Chapter "300" makes a list of 300 entries, about 600 bytes.
+    ProgramFolder folder;
+    testsupport::writeTestBank(
+        folder.paths.bankPath(),
+        {{QStringLiteral("1"), intro}, {QStringLiteral("300"), QStringLiteral("附加题")}},
+        {{QStringLiteral("1"), 1, QStringLiteral("甲"), true, QStringLiteral("R"), {}},
+         {QStringLiteral("1"), 2, QStringLiteral("乙"), true, QStringLiteral("W"), {}},
+         {QStringLiteral("300"), 1, QStringLiteral("丙"), true, QStringLiteral("R"), {}},
+         {QStringLiteral("300"), 2, QStringLiteral("丁"), true, QStringLiteral("W"), {}},
+         {QStringLiteral("300"), 3, QStringLiteral("戊"), true, QStringLiteral("R"), {}}});
+    {
+        ScriptedDialogs dialogs;
+        PracticeLogic logic(folder.paths, dialogs);
+        logic.Load();
+        logic.SelectChapter(QStringLiteral("c300"), QStringLiteral("附加题"));
+        logic.NextQuestion();
+        logic.NextQuestion();
+        logic.SelectChapter(QStringLiteral("c1"), intro);
+        logic.NextQuestion();
+        logic.Unload();
+    }
+    QVERIFY(QFile(folder.paths.settingsPath()).size() > 600);
+    const QStringList saved = drivoq::ModulUtil(folder.paths.settingsPath()).GetSchedule();
+    QCOMPARE(saved.size(), 300);
+    QCOMPARE(saved.first(), QStringLiteral("2"));
+    QCOMPARE(saved.last(), QStringLiteral("3"));
+
+    // A new window offers both positions again.
+    ScriptedDialogs dialogs;
+    dialogs.answerNext(true);
+    dialogs.answerNext(true);
+    PracticeLogic logic(folder.paths, dialogs);
+    logic.Load();
+    logic.SelectChapter(QStringLiteral("c300"), QStringLiteral("附加题"));
+    QCOMPARE(dialogs.shown.size(), 1);
+    QCOMPARE(dialogs.shown[0].text, QStringLiteral("\r\n是否继续上次的本章练习\r\n第3题"));
+    QCOMPARE(int(logic.questionNo()), 3);
+    logic.SelectChapter(QStringLiteral("c1"), intro);
+    QCOMPARE(int(logic.questionNo()), 2);
+    QCOMPARE(drivoq::ModulUtil(folder.paths.settingsPath()).GetSchedule().last(), QStringLiteral("3"));
+}
+
+void TestPracticeLogic::idsRepeatedAcrossChapters_keepTheirOwnAnswers()
+{
+    // Both chapters number their questions 1 and 2.
+    ProgramFolder folder;
+    testsupport::writeTestBank(
+        folder.paths.bankPath(), {{QStringLiteral("1"), intro}, {QStringLiteral("2"), firstChapter}},
+        {{QStringLiteral("1"), 1, QStringLiteral("甲"), true, QStringLiteral("R"), {}},
+         {QStringLiteral("1"), 2, QStringLiteral("乙"), true, QStringLiteral("W"), {}},
+         {QStringLiteral("2"), 1, QStringLiteral("丙"), true, QStringLiteral("W"), {}},
+         {QStringLiteral("2"), 2, QStringLiteral("丁"), true, QStringLiteral("R"), {}}});
+    ScriptedDialogs dialogs;
+    PracticeLogic logic(folder.paths, dialogs);
+    logic.Load();
+    logic.SelectChapter(QStringLiteral("c1"), intro);
+    logic.AnswerQuestion(0);
+    logic.SelectChapter(QStringLiteral("c2"), firstChapter);
+    // Question 1 of the other chapter is a question of its own: nothing chosen yet.
+    for (const auto& option : logic.view().options)
+        QVERIFY(!option.selected);
+    QCOMPARE(logic.view().labelNumQuest, QStringLiteral("完成1道"));
+    logic.AnswerQuestion(1);
+    logic.SelectChapter(QStringLiteral("c1"), intro);
+    QVERIFY(logic.view().options[0].selected);
+    QCOMPARE(logic.answers().Count(), 2);
+    QCOMPARE(logic.view().labelNumQuest, QStringLiteral("完成2道"));
 }
 
 void TestPracticeLogic::missingBank_reportedWithoutCrash()

@@ -117,13 +117,16 @@ private slots:
         QCOMPARE(settings.GetSchedule(), expected);
     }
 
-    void longListIsCut()
+    void longQuotaListIsCut_positionsReadWhole()
     {
         QString value;
         while (value.size() < 300)
             value += u8("12,");
-        QVERIFY(writeSettings(iniPath(), u8("Schedule=") + value + u8("\r\n")));
-        QCOMPARE(ModulUtil(iniPath()).GetSchedule().join(u','), value.left(254));
+        QVERIFY(
+            writeSettings(iniPath(), u8("QuestionNum=") + value + u8("\r\nSchedule=") + value + u8("\r\n")));
+        QCOMPARE(ModulUtil(iniPath()).GetQuestionNum().join(u','), value.left(254));
+        // The practice positions of a bank with large chapter numbers run past 254 bytes.
+        QCOMPARE(ModulUtil(iniPath()).GetSchedule().join(u','), value);
     }
 
     void missingFileReadsEmpty()

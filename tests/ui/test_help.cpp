@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -87,6 +88,39 @@ private slots:
             (void)file.contents();
             (void)file.object(QStringLiteral("index.htm"));
         }
+    }
+
+    void cutShortFileGivesTheDamagedMessage_data()
+    {
+        QTest::addColumn<qsizetype>("keep");
+        const qsizetype size = QFileInfo(shippedHelp()).size();
+        QVERIFY(size > 1000);
+        for (int sixteenth = 1; sixteenth < 16; ++sixteenth)
+            QTest::addRow("%d/16", sixteenth) << size * sixteenth / 16;
+        QTest::addRow("last byte missing") << size - 1;
+    }
+    void cutShortFileGivesTheDamagedMessage()
+    {
+        QFETCH(qsizetype, keep);
+        QFile shipped(shippedHelp());
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("help.chm"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(shipped.read(keep));
+        out.close();
+
+        QVERIFY(!ChmFile(path).isOpen());
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->accept();
+            }
+        });
+        QVERIFY(!HelpViewer::showHelp(nullptr, path));
+        QVERIFY2(text.contains(QStringLiteral("文件已损坏或不是帮助文件")), qPrintable(text));
     }
 
     void missingFileGivesAMessage()

@@ -1,0 +1,31 @@
+# cmake -DFILES=<list file> -DFORBIDDEN=<list file> -DSTAMP=<file> -P check-core-includes.cmake
+#
+# Fails when a file of drivoq_core includes a widget header, however it is spelt: <QWidget>,
+# <qwidget.h>, <QtWidgets>, <QtWidgets/QWidget>, "qt6/QtWidgets/qwidget.h"... FILES lists the
+# core's files one per line; FORBIDDEN the names of the headers that only QtWidgets has.
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS "${FILES}" files)
+file(STRINGS "${FORBIDDEN}" forbidden)
+set(problems "")
+foreach(file IN LISTS files)
+    if(NOT file MATCHES "\\.(h|hpp|cpp|cc|cxx)$" OR NOT EXISTS "${file}")
+        continue()
+    endif()
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+        if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+            continue()
+        endif()
+        set(header "${CMAKE_MATCH_1}")
+        string(REGEX REPLACE "^.*/" "" name "${header}")
+        if(header MATCHES "(^|/)QtWidgets(/|$)" OR name IN_LIST forbidden)
+            string(APPEND problems "\n  ${file}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(problems)
+    message(FATAL_ERROR "drivoq_core must not include widget headers:${problems}")
+endif()
+if(STAMP)
+    file(TOUCH "${STAMP}")
+endif()
