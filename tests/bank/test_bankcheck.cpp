@@ -116,8 +116,8 @@ private slots:
             b.questions[15].content = QStringLiteral("这个标志是何含义？\r警告\r禁令\r指示");
             b.questions[15].image = pictureOfSize({161, 105});
             b.questions[16].image = pictureOfSize({40, 30});
-            b.questions[25].id = 105; // the one problem the row expects
-        }) << QStringLiteral("题号 105：题号与章节 1 的一道题重复");
+            b.questions[2].answer = QStringLiteral("r"); // the one problem the row expects
+        }) << QStringLiteral("判断题的答案“r”应为 R 或 W");
         QTest::addRow("picture taller than the practice area") << Change([](Bank& b) {
             b.questions[3].image = pictureOfSize({150, 110});
         }) << QStringLiteral("题号 104：图片 150×110 像素，大于练习窗口的图片区 161×105 像素");
