@@ -6,6 +6,8 @@
 #include "controls/xpcmdbutton.h"
 #include "ui/appsetup.h"
 #include "ui/framebar.h"
+#include "ui/legacylabel.h"
+#include "ui/look.h"
 #include "ui/messageboxport.h"
 #include "ui/picturebox.h"
 
@@ -16,8 +18,6 @@
 namespace drivoq {
 
 namespace {
-
-const QColor panelColour(236, 233, 216);
 
 void place(QWidget* widget, int left, int top, int width, int height)
 {
@@ -79,11 +79,10 @@ frmAbout::frmAbout(const QString& helpFile, DialogPort& dialogs, QWidget* parent
     XPForm1->setObjectName(QStringLiteral("XPForm1"));
     XPForm1->setCaption(caption);
 
+    paintPanel(this, true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, panelColour);
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
-    setAutoFillBackground(true);
 
     picIcon = new PictureBox(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
@@ -96,9 +95,10 @@ frmAbout::frmAbout(const QString& helpFile, DialogPort& dialogs, QWidget* parent
     connect(picIcon, &PictureBox::clicked, this, &frmAbout::openSite);
 
     const auto makeLabel = [this](const char* name, const QString& text) {
-        auto* label = new QLabel(text, this);
+        auto* label = new LegacyLabel(this);
+        label->setText(text);
         label->setObjectName(QLatin1String(name));
-        label->setTextFormat(Qt::PlainText);
+        label->setFont(songti(9));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAutoFillBackground(true);
         label->setAccessibleName(text);
@@ -106,9 +106,7 @@ frmAbout::frmAbout(const QString& helpFile, DialogPort& dialogs, QWidget* parent
     };
 
     lblTitle = makeLabel("lblTitle", apptext::productTitle());
-    QFont titleFont(QStringLiteral("宋体"));
-    titleFont.setPointSizeF(10.5);
-    lblTitle->setFont(titleFont);
+    lblTitle->setFont(songti(10.5));
     place(lblTitle, 479, 1320, 3885, 480);
 
     lblVersion = makeLabel("lblVersion",
@@ -126,12 +124,14 @@ frmAbout::frmAbout(const QString& helpFile, DialogPort& dialogs, QWidget* parent
     cmdOK = new xpcmdbutton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setCaption(QStringLiteral("确 定"));
+    cmdOK->setFont(songti(9));
     place(cmdOK, 3720, 3960, 1575, 375);
     connect(cmdOK, &xpcmdbutton::Click, this, &QDialog::accept);
 
     cmd_help = new xpcmdbutton(this);
     cmd_help->setObjectName(QStringLiteral("cmd_help"));
     cmd_help->setCaption(QStringLiteral("帮 助"));
+    cmd_help->setFont(songti(9));
     place(cmd_help, 3720, 4440, 1575, 375);
     connect(cmd_help, &xpcmdbutton::Click, this, &frmAbout::openHelpTopic);
 
@@ -152,6 +152,15 @@ void frmAbout::openHelpTopic()
 void frmAbout::openSite()
 {
     openUrl(m_dialogs, m_urlLauncher);
+}
+
+void frmAbout::showEvent(QShowEvent* event)
+{
+    if (!m_centred) {
+        m_centred = true;
+        centreOn(this, parentWidget());
+    }
+    QDialog::showEvent(event);
 }
 
 void frmAbout::paintEvent(QPaintEvent* event)

@@ -45,6 +45,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void openHelpTopic();
@@ -63,6 +64,7 @@ private:
     QLabel* lblDisclaimer;
     xpcmdbutton* cmdOK;
     xpcmdbutton* cmd_help;
+    bool m_centred = false;
 };
 
 } // namespace drivoq

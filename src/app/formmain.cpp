@@ -22,6 +22,7 @@
 #include "settings/dialogsetup.h"
 #include "ui/appsetup.h"
 #include "ui/framebar.h"
+#include "ui/look.h"
 #include "ui/picturebox.h"
 
 #include <QApplication>
@@ -36,12 +37,6 @@
 
 namespace drivoq {
 
-namespace {
-
-const QColor panelColour(236, 233, 216);
-
-} // namespace
-
 FormMain::FormMain(const AppPaths& paths, DialogPort& dialogs, const QString& lockPath, QWidget* parent)
     : QWidget(parent), m_paths(paths), m_dialogs(dialogs), m_guard(lockPath), m_helpOpener(&showHelp),
       m_urlLauncher([](const QUrl& url) { return QDesktopServices::openUrl(url); }),
@@ -50,10 +45,7 @@ FormMain::FormMain(const AppPaths& paths, DialogPort& dialogs, const QString& lo
     setObjectName(QStringLiteral("FormMain"));
     setFixedSize(twips(6900), twips(7065));
 
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, panelColour);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    paintPanel(this, true);
 
     XPForm1 = new FrameBar(this);
     XPForm1->setObjectName(QStringLiteral("XPForm1"));
@@ -116,9 +108,7 @@ xpcmdbutton* FormMain::makeButton(const char* name, const QString& caption, int 
     auto* button = new xpcmdbutton(this);
     button->setObjectName(QLatin1String(name));
     button->setCaption(caption);
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(9);
-    button->setFont(font);
+    button->setFont(songti(9));
     button->setGeometry(twipsRect(left, top, 1935, 615));
     return button;
 }
@@ -231,7 +221,6 @@ void FormMain::openPractice()
 
 void FormMain::openExam()
 {
-    hide();
     auto* exam = new FormExam(m_paths, this);
     connect(exam, &FormExam::unloaded, this, &QWidget::show);
     // A finished exam leaves its outcome; the result window follows once the exam window is gone.
@@ -248,7 +237,9 @@ void FormMain::openExam()
     });
     setWorkWindow(WorkWindow::Exam, exam);
     // The opening may show the entry notice and composes the first paper, then shows the window.
+    // A message about the quotas is centred over the main menu, hidden only once the exam shows.
     exam->start();
+    hide();
     closeWorkWindow(WorkWindow::Records);
     closeWorkWindow(WorkWindow::Practice);
 }

@@ -1,6 +1,7 @@
 #include "bank/bankbuilder.h"
 
 #include "bank/bankdb.h"
+#include "common/questionarea.h"
 #include "common/textconv.h"
 #include "picture/rtfpicture.h"
 
@@ -250,9 +251,7 @@ EmbeddedPicture fitPicture(const QImage& image, QSize goalPixels, QString* error
         *error = QStringLiteral("图片是空的");
         return {};
     }
-    QSize goal = goalPixels;
-    if (goal.width() > kPictureAreaPixels.width() || goal.height() > kPictureAreaPixels.height())
-        goal = goal.scaled(kPictureAreaPixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize goal = fitToCommonSize(goalPixels);
     QImage pixels = image;
     const QSize detail = goal * kPictureDetail;
     if (pixels.width() > detail.width() || pixels.height() > detail.height())
@@ -569,13 +568,23 @@ QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter
 {
     QList<SourceProblem> problems;
     QHash<QString, QString> documents;
+    QHash<QString, QSize> goalSizes;
     const QDir dir(sourceDir);
     for (const SourceChapter& chapter : chapters) {
         for (const SourceQuestion& q : chapter.questions) {
-            if (q.picture.isEmpty() || documents.contains(q.picture))
+            if (q.picture.isEmpty())
                 continue;
+            if (documents.contains(q.picture)) {
+                if (goalSizes.contains(q.picture)) {
+                    for (const QString& fault :
+                         pictureQuestionFaults(questionContent(q), goalSizes.value(q.picture)))
+                        problems.append({chapter.file, q.line, fault});
+                }
+                continue;
+            }
             if (QFileInfo(q.picture).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0) {
-                // A whole RTF document (UTF-8) is stored as it is, such as one exported from a bank.
+                // A whole RTF document (UTF-8) is stored as it is, such as one exported from a bank:
+                // the rebuilt bank must show what the original showed, so it is not refitted.
                 QFile file(dir.filePath(q.picture));
                 if (!file.open(QIODevice::ReadOnly)) {
                     problems.append({chapter.file, q.pictureLine,
@@ -594,6 +603,10 @@ QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter
                 continue;
             }
             documents.insert(q.picture, pictureRtf(picture));
+            goalSizes.insert(q.picture, picture.goalPixels);
+            // The windows must show the picture whole and the text and options above it.
+            for (const QString& fault : pictureQuestionFaults(questionContent(q), picture.goalPixels))
+                problems.append({chapter.file, q.line, fault});
         }
     }
     if (!problems.isEmpty())

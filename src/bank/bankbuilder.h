@@ -31,10 +31,6 @@ QString pictureRtf(const EmbeddedPicture& picture);
 /// Turns a picture file into PNG data; on failure sets *error and returns an empty png.
 using PictureLoader = std::function<EmbeddedPicture(const QString& path, QString* error)>;
 
-/// What the picture areas of the windows show, in pixels at 96 dpi: the practice's area is
-/// 2415 × 1575 twips, the exam's 2415 × 1695, 15 twips to a pixel; a picture meant for both
-/// fits 161 × 105.
-inline constexpr QSize kPictureAreaPixels{161, 105};
 /// Pictures keep up to this many pixels for each pixel shown, to stay sharp on high-density
 /// screens.
 inline constexpr int kPictureDetail = 2;
@@ -122,8 +118,9 @@ SourceSet readSources(const QString& sourceDir);
 
 /// Writes an SQLite bank (tables tab_team and tab_question) from the chapters, rows in the
 /// chapters' order. Pictures are loaded with the loader relative to sourceDir; a picture that
-/// does not load is a problem. The file at outPath is replaced only when everything succeeded.
-/// Returns the problems; empty on success.
+/// does not load is a problem, and so is a picture question that the windows could not show
+/// whole with its text and options above the picture (pictureQuestionFaults()). The file at outPath is
+/// replaced only when everything succeeded. Returns the problems; empty on success.
 QList<SourceProblem> writeBank(const QString& outPath, const QList<SourceChapter>& chapters,
                                const QString& sourceDir, const PictureLoader& loader);
 

@@ -2,6 +2,7 @@
 
 #include "bank/answercoding.h"
 #include "bank/questionbank.h"
+#include "common/questionarea.h"
 #include "picture/rtfpicture.h"
 
 #include <QHash>
@@ -97,9 +98,11 @@ CheckResult checkBank(const QuestionBank& bank)
             }
 
             if (hasPicture(row.image)) {
-                if (readFirstPicture(row.image)) {
+                if (const std::optional<RtfPicture> picture = readFirstPicture(row.image)) {
                     ++figures.pictures;
                     ++chapter.pictures;
+                    for (const QString& fault : pictureQuestionFaults(row.content, picture->displaySizePx()))
+                        problems.append(QStringLiteral("%1：%2").arg(at, fault));
                 } else {
                     problems.append(QStringLiteral("%1：题目图片无法解码").arg(at));
                 }

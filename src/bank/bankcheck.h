@@ -39,7 +39,9 @@ struct CheckResult
 
 /// Checks a bank file: ten chapters "1" to "10", every chapter readable with at least its default
 /// quota of questions, ids unique across the bank, answers valid for their type, pictures that
-/// decode, no question text twice, no question outside the ten chapters.
+/// decode and that both windows show whole, with the question's text and options ending above the
+/// picture, no question text twice, no question outside the ten chapters. Needs a GUI application
+/// (text is measured with the windows' font).
 CheckResult checkBank(const QString& path);
 /// The same for a bank source (an Access 97 bank needs one with a cache).
 CheckResult checkBank(const QuestionBank& bank);

@@ -5,6 +5,7 @@
 #include "bank/bankcheck.h"
 #include "banktool/exportcommand.h"
 #include "banktool/importcommand.h"
+#include "common/questionarea.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -43,19 +44,16 @@ bankbuild::EmbeddedPicture loadPicture(const QString& path, QString* error)
         *error = QStringLiteral("无法读取 SVG 图片“%1”，或它没有合适的大小").arg(path);
         return {};
     }
-    // Drawn at the size shown (its own, or less to fit the picture areas), with extra detail for
-    // high-density screens.
-    QSize goal = size;
-    if (goal.width() > bankbuild::kPictureAreaPixels.width() ||
-        goal.height() > bankbuild::kPictureAreaPixels.height())
-        goal = goal.scaled(bankbuild::kPictureAreaPixels, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // Drawn at the size shown (its own, or less so that both windows show it unscaled), with extra
+    // detail for high-density screens.
+    const QSize goal = fitToCommonSize(size);
     QImage image(goal * bankbuild::kPictureDetail, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        renderer.render(&painter);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image.size())));
     }
     QString why;
     bankbuild::EmbeddedPicture picture = bankbuild::fitPicture(image, goal, &why);
@@ -112,8 +110,9 @@ int main(int argc, char* argv[])
 {
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     std::unique_ptr<QCoreApplication> app;
-    if (command == QLatin1String("build")) {
-        // Drawing SVG text needs the font database of a GUI application; no screen is needed.
+    if (command == QLatin1String("build") || command == QLatin1String("check")) {
+        // Drawing SVG text and measuring question texts need the font database of a GUI
+        // application; no screen is needed.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -5,15 +5,16 @@
 #include "controls/xpcheckbox.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/entrynotice.h"
-#include "exam/examwidgets.h"
+#include "settings/modulutil.h"
 #include "ui/framebar.h"
+#include "ui/legacyframe.h"
+#include "ui/legacylabel.h"
+#include "ui/look.h"
 
 #include <QGroupBox>
 #include <QLabel>
 
 namespace drivoq {
-
-using namespace examui;
 
 DialogEnterExam::DialogEnterExam(EntryNoticeLogic& logic, QWidget* parent) : QDialog(parent), m_logic(logic)
 {
@@ -27,13 +28,11 @@ DialogEnterExam::DialogEnterExam(EntryNoticeLogic& logic, QWidget* parent) : QDi
     XPForm1 = new FrameBar(this); // the help button of this frame does nothing
     XPForm1->setCaption(caption);
 
-    FrameShow = new QGroupBox(QStringLiteral("Drivoq说明"), this);
+    FrameShow = new LegacyFrame(QStringLiteral("Drivoq说明"), this);
     FrameShow->setObjectName(QStringLiteral("FrameShow"));
     FrameShow->setGeometry(twipsRect(240, 600, 5535, 2295));
-    FrameShow->setFont(songti(9));
-    paintBackground(FrameShow, panelColour());
 
-    LabelShow = new QLabel(FrameShow);
+    LabelShow = new LegacyLabel(FrameShow);
     LabelShow->setObjectName(QStringLiteral("LabelShow"));
     LabelShow->setGeometry(twipsRect(120, 240, 5175, 1935));
     LabelShow->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -3,15 +3,18 @@
 #include "access/accessprogressdialog.h"
 #include "common/apptext.h"
 #include "common/clock.h"
+#include "common/questionarea.h"
 #include "common/twips.h"
 #include "controls/xpcheckbox.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/dialogenterexam.h"
 #include "exam/entrynotice.h"
 #include "exam/examlogic.h"
-#include "exam/examwidgets.h"
 #include "settings/modulutil.h"
 #include "ui/framebar.h"
+#include "ui/legacyframe.h"
+#include "ui/legacylabel.h"
+#include "ui/look.h"
 #include "ui/messageboxport.h"
 #include "ui/picturearea.h"
 
@@ -24,8 +27,6 @@
 #include <QScreen>
 
 namespace drivoq {
-
-using namespace examui;
 
 FormExam::FormExam(const AppPaths& paths, QWidget* parent, const ExamServices& services)
     : QWidget(parent, Qt::Window), m_paths(paths)
@@ -109,33 +110,31 @@ void FormExam::setUpControls()
     }
     LED1->display(QStringLiteral(" 45:00"));
 
-    LabelResultNum = new QLabel(this);
+    LabelResultNum = new LegacyLabel(this);
     LabelResultNum->setObjectName(QStringLiteral("LabelResultNum"));
     LabelResultNum->setGeometry(twipsRect(7320, 4200, 1575, 495));
     LabelResultNum->setAlignment(Qt::AlignCenter);
     LabelResultNum->setFont(songti(10.5));
     paintBackground(LabelResultNum, panelColour());
 
-    FrameContent = new QGroupBox(QStringLiteral("考试题目"), this);
+    FrameContent = new LegacyFrame(QStringLiteral("考试题目"), this);
     FrameContent->setObjectName(QStringLiteral("FrameContent"));
     FrameContent->setGeometry(twipsRect(960, 600, 5895, 4695));
-    FrameContent->setFont(songti(9));
-    paintBackground(FrameContent, panelColour());
 
-    TextContent = new QLabel(FrameContent);
+    const QuestionArea area = examQuestionArea();
+    TextContent = new LegacyLabel(FrameContent);
     TextContent->setObjectName(QStringLiteral("TextContent"));
-    TextContent->setGeometry(twipsRect(120, 240, 5655, 4335));
+    TextContent->setGeometry(area.textBox());
     TextContent->setFrameStyle(QFrame::Box | QFrame::Plain);
     TextContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TextContent->setWordWrap(true);
-    TextContent->setTextFormat(Qt::PlainText);
-    TextContent->setMargin(4);
-    TextContent->setFont(songti(12));
+    TextContent->setMargin(QuestionArea::kTextInset - 1);
+    TextContent->setFont(questionFont());
     paintBackground(TextContent, Qt::white);
 
     RichTextBoxPic = new PictureArea(FrameContent);
     RichTextBoxPic->setObjectName(QStringLiteral("RichTextBoxPic"));
-    RichTextBoxPic->setGeometry(twipsRect(480, 2760, 2415, 1695));
+    RichTextBoxPic->setGeometry(area.pictureBox());
     RichTextBoxPic->hide();
 
     // The score lies over the question text; it is widened when "100分" would not fit at 72 pt.
@@ -160,11 +159,9 @@ void FormExam::setUpControls()
     LabelResult->setGeometry(scoreRect);
     LabelResult->hide();
 
-    FrameAnwer = new QGroupBox(QStringLiteral("选择答案"), this);
+    FrameAnwer = new LegacyFrame(QStringLiteral("选择答案"), this);
     FrameAnwer->setObjectName(QStringLiteral("FrameAnwer"));
     FrameAnwer->setGeometry(twipsRect(960, 5280, 5895, 1215));
-    FrameAnwer->setFont(songti(9));
-    paintBackground(FrameAnwer, panelColour());
 
     m_options = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {

@@ -3,17 +3,15 @@
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
 #include "exam/examrecords.h"
-#include "exam/examwidgets.h"
 #include "exam/recordslogic.h"
 #include "learning/formscoretrend.h"
 #include "ui/framebar.h"
+#include "ui/look.h"
 #include "ui/messageboxport.h"
 
 #include <QListWidget>
 
 namespace drivoq {
-
-using namespace examui;
 
 FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialogs)
     : QDialog(parent), m_dialogs(dialogs)
@@ -36,6 +34,7 @@ FormResult::FormResult(const AppPaths& paths, QWidget* parent, DialogPort* dialo
     ListResult->setObjectName(QStringLiteral("ListResult"));
     ListResult->setGeometry(twipsRect(480, 600, 6975, 3480));
     ListResult->setFont(songti(12));
+    useLegacyRows(ListResult);
     ListResult->setFrameStyle(QFrame::Box | QFrame::Plain);
 
     auto button = [this](const QString& name, const QString& text, int left) {

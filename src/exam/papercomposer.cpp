@@ -1,6 +1,7 @@
 #include "exam/papercomposer.h"
 
 #include "bank/questionbank.h"
+#include "common/chapterlabel.h"
 #include "common/textconv.h"
 
 #include <algorithm>
@@ -47,7 +48,8 @@ bool readQuotas(const QStringList& quotaList, std::array<QuotaRow, examChapterCo
     const bool keyMissing = quotaList.size() == 1 && quotaList.front().trimmed().isEmpty();
     for (int j = 1; j <= examChapterCount; ++j) {
         if (keyMissing || j > quotaList.size()) {
-            message = QStringLiteral("设置错误，缺少章节 %1 的考题数量，应为 10 个章节各设一个数！").arg(j);
+            message =
+                QStringLiteral("设置错误，缺少%1的考题数量，应为 10 个章节各设一个数！").arg(chapterLabel(j));
             return false;
         }
         const QString entry = quotaList.at(j - 1).trimmed();
@@ -56,14 +58,14 @@ bool readQuotas(const QStringList& quotaList, std::array<QuotaRow, examChapterCo
         case textconv::Int16Status::Ok:
             break;
         case textconv::Int16Status::OutOfRange:
-            message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 超出范围！").arg(j).arg(entry);
+            message = QStringLiteral("设置错误，%1的考题数量 %2 超出范围！").arg(chapterLabel(j), entry);
             return false;
         default:
-            message = QStringLiteral("设置错误，章节 %1 的考题数量“%2”不是整数！").arg(j).arg(entry);
+            message = QStringLiteral("设置错误，%1的考题数量“%2”不是整数！").arg(chapterLabel(j), entry);
             return false;
         }
         if (quota < 0) {
-            message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 小于 0！").arg(j).arg(quota);
+            message = QStringLiteral("设置错误，%1的考题数量 %2 小于 0！").arg(chapterLabel(j)).arg(quota);
             return false;
         }
         rows[j - 1] = {quota, qint16(j)};
@@ -174,8 +176,8 @@ CompositionResult ComposeExamPaper(const QStringList& quotaList, const QuestionB
 
             const int q = row.quota;
             if (q > b) {
-                result.message = QStringLiteral("设置错误，章节 %1 的考题数量 %2 超过了该章节的题目数 %3！")
-                                     .arg(row.chapter)
+                result.message = QStringLiteral("设置错误，%1的考题数量 %2 超过了该章节的题目数 %3！")
+                                     .arg(chapterLabel(row.chapter))
                                      .arg(q)
                                      .arg(b);
                 return result;

@@ -1,6 +1,7 @@
 #include "learning/explanationpanel.h"
 
-#include "exam/examwidgets.h"
+#include "common/legacytext.h"
+#include "ui/look.h"
 #include "learning/formexamreview.h"
 
 #include <QEvent>
@@ -11,7 +12,6 @@
 
 namespace drivoq::learning {
 
-using namespace examui;
 
 ExplanationPanel::ExplanationPanel(QWidget* owner, const QString& bankPath)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_owner(owner),

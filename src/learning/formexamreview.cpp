@@ -2,7 +2,9 @@
 
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "exam/examwidgets.h"
+#include "common/legacytext.h"
+#include "ui/legacylabel.h"
+#include "ui/look.h"
 #include "ui/picturearea.h"
 
 #include <QGroupBox>
@@ -14,7 +16,6 @@
 
 namespace drivoq::learning {
 
-using namespace examui;
 
 QString explanationHtml(const QString& explain, const QString& law)
 {
@@ -41,7 +42,7 @@ FormExamReview::FormExamReview(std::unique_ptr<ExamReviewLogic> logic, QWidget* 
     FrameContent->setObjectName(QStringLiteral("FrameContent"));
     FrameContent->setGeometry(twipsRect(120, 600, 8160, 4440));
     auto* content = new QVBoxLayout(FrameContent);
-    TextContent = new QLabel(FrameContent);
+    TextContent = new LegacyLabel(FrameContent);
     TextContent->setObjectName(QStringLiteral("TextContent"));
     TextContent->setFrameStyle(QFrame::Box | QFrame::Plain);
     TextContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);

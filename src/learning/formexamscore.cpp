@@ -2,14 +2,14 @@
 
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "exam/examwidgets.h"
+#include "common/legacytext.h"
+#include "ui/look.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 
 namespace drivoq::learning {
 
-using namespace examui;
 
 namespace {
 const QColor passColour(0, 128, 0);

@@ -2,7 +2,8 @@
 
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "exam/examwidgets.h"
+#include "common/legacytext.h"
+#include "ui/look.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -10,7 +11,6 @@
 
 namespace drivoq::learning {
 
-using namespace examui;
 
 ScoreChart::ScoreChart(QWidget* parent) : QWidget(parent)
 {

@@ -2,7 +2,9 @@
 
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "exam/examwidgets.h"
+#include "common/legacytext.h"
+#include "ui/legacylabel.h"
+#include "ui/look.h"
 #include "learning/formexamreview.h"
 #include "practice/answerkeys.h"
 #include "practice/formtran.h"
@@ -20,7 +22,6 @@
 
 namespace drivoq::learning {
 
-using namespace examui;
 
 namespace {
 constexpr int teamRole = Qt::UserRole;
@@ -53,7 +54,7 @@ FormWrongBook::FormWrongBook(BookPracticeLogic& logic, QWidget* parent)
     FrameContent->setObjectName(QStringLiteral("FrameContent"));
     FrameContent->setGeometry(twipsRect(2640, 600, 6900, 4200));
     auto* content = new QVBoxLayout(FrameContent);
-    TextContent = new QLabel(FrameContent);
+    TextContent = new LegacyLabel(FrameContent);
     TextContent->setObjectName(QStringLiteral("TextContent"));
     TextContent->setAccessibleName(QStringLiteral("题目"));
     TextContent->setFrameStyle(QFrame::Box | QFrame::Plain);

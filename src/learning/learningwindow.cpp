@@ -1,7 +1,8 @@
 #include "learning/learningwindow.h"
 
 #include "common/twips.h"
-#include "exam/examwidgets.h"
+#include "common/legacytext.h"
+#include "ui/look.h"
 #include "ui/framebar.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,8 @@ LearningWindow::LearningWindow(const QString& caption, const QString& helpTopic,
 {
     setProperty("helpTopic", helpTopic);
     setFixedSize(twips(sizeInTwips.width()), twips(sizeInTwips.height()));
-    examui::paintBackground(this, examui::panelColour());
-    setFont(examui::songti(9));
+    paintBackground(this, panelColour());
+    setFont(songti(9));
     m_frameBar = new FrameBar(this);
     m_frameBar->setCaption(caption);
     setAccessibleName(caption);
@@ -31,7 +32,7 @@ void LearningWindow::showEvent(QShowEvent* event)
 {
     if (!m_centred) {
         m_centred = true;
-        examui::centreOn(this, parentWidget() ? parentWidget()->window() : nullptr);
+        centreOn(this, parentWidget() ? parentWidget()->window() : nullptr);
     }
     QDialog::showEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "access/accessprogressdialog.h"
 #include "common/apptext.h"
+#include "common/questionarea.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
 #include "learning/bookrecorder.h"
@@ -9,6 +10,9 @@
 #include "learning/userdata.h"
 #include "practice/answerkeys.h"
 #include "ui/framebar.h"
+#include "ui/legacyframe.h"
+#include "ui/legacylabel.h"
+#include "ui/look.h"
 #include "ui/messageboxport.h"
 #include "ui/picturearea.h"
 
@@ -17,6 +21,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -32,36 +37,9 @@ namespace drivoq {
 
 namespace {
 
-const QColor panelColour(236, 233, 216);
 const QColor chosenNodeColour(10, 36, 106);
 constexpr int markSize = 21;
 constexpr int keyRole = Qt::UserRole;
-
-QFont controlFont(qreal pointSize = 9, bool bold = false)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
-/// The panel colour. Controls that lie on a frame let the frame show through, so that the
-/// style's own shading of the frame does not leave lighter boxes around them.
-void paintPanel(QWidget* widget, bool fill = false)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, panelColour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(fill);
-}
-
-/// Question texts break lines with carriage returns (optionally followed by line feeds).
-QString displayText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
 
 /// Lets the chapter tree choose its current node from the keyboard, as a click does.
 class TreeKeys : public QObject
@@ -115,7 +93,7 @@ QPixmap FormTran::markPixmap(bool right, qreal devicePixelRatio)
     const int side = qCeil(markSize * devicePixelRatio);
     QPixmap pixmap(side, side);
     pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(panelColour);
+    pixmap.fill(panelColour());
 
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -173,28 +151,27 @@ void FormTran::load()
 void FormTran::buildControls()
 {
     paintPanel(this, true);
-    setFont(controlFont());
+    setFont(songti());
 
     auto makeButton = [this](const char* name, const QString& caption, const QRect& place) {
         auto* button = new xpcmdbutton(this);
         button->setObjectName(QLatin1String(name));
         button->setCaption(caption);
-        button->setFont(controlFont());
+        button->setFont(songti());
         button->setGeometry(place);
         return button;
     };
     auto makeLabel = [](QWidget* parent, const char* name, const QRect& place) {
-        auto* label = new QLabel(parent);
+        auto* label = new LegacyLabel(parent);
         label->setObjectName(QLatin1String(name));
         label->setGeometry(place);
         paintPanel(label);
         return label;
     };
     auto makeFrame = [this](const char* name, const QString& caption, const QRect& place) {
-        auto* frame = new QGroupBox(caption, this);
+        auto* frame = new LegacyFrame(caption, this);
         frame->setObjectName(QLatin1String(name));
         frame->setGeometry(place);
-        paintPanel(frame);
         return frame;
     };
 
@@ -209,6 +186,13 @@ void FormTran::buildControls()
     m_treeView->setSelectionMode(QAbstractItemView::NoSelection);
     m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_treeView->setIndentation(16);
+    m_treeView->setFont(songti(9));
+    useLegacyRows(m_treeView, 4);
+    // A chapter title wider than the tree scrolls sideways instead of being cut.
+    m_treeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_treeView->header()->setStretchLastSection(false);
+    m_treeView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_treeView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(m_treeView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { onNodeClicked(item); });
     new TreeKeys(m_treeView, [this](QTreeWidgetItem* item) { onNodeClicked(item); });
@@ -217,15 +201,15 @@ void FormTran::buildControls()
 
     // Question area: the text, with the picture area over its lower part.
     m_frameContent = makeFrame("FrameContent", QStringLiteral("题目内容"), twipsRect(2280, 600, 5415, 5055));
-    m_textContent = new QLabel(m_frameContent);
+    const QuestionArea area = practiceQuestionArea();
+    m_textContent = new LegacyLabel(m_frameContent);
     m_textContent->setObjectName(QStringLiteral("TextContent"));
-    m_textContent->setGeometry(twipsRect(120, 240, 5160, 4680));
+    m_textContent->setGeometry(area.textBox());
     m_textContent->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_textContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_textContent->setWordWrap(true);
-    m_textContent->setMargin(4);
-    m_textContent->setTextFormat(Qt::PlainText);
-    m_textContent->setFont(controlFont(12));
+    m_textContent->setMargin(QuestionArea::kTextInset - 1);
+    m_textContent->setFont(questionFont());
     {
         QPalette palette = m_textContent->palette();
         palette.setColor(QPalette::Window, Qt::white);
@@ -235,7 +219,7 @@ void FormTran::buildControls()
     }
     m_richTextBoxPic = new PictureArea(m_frameContent);
     m_richTextBoxPic->setObjectName(QStringLiteral("RichTextBoxPic"));
-    m_richTextBoxPic->setGeometry(twipsRect(600, 3240, 2415, 1575));
+    m_richTextBoxPic->setGeometry(area.pictureBox());
     m_richTextBoxPic->raise();
     m_richTextBoxPic->hide();
 
@@ -261,7 +245,7 @@ void FormTran::buildControls()
         auto* option = new QRadioButton(this);
         option->setObjectName(QStringLiteral("OptionAnawer%1").arg(i));
         option->setGeometry(twipsRect(2520 + 1200 * i, 6240, 1095, 495));
-        option->setFont(controlFont(9, true));
+        option->setFont(songti(9, true));
         paintPanel(option);
         option->raise();
         m_optionGroup->addButton(option, i);
@@ -325,7 +309,7 @@ void FormTran::render()
     if (m_treeView->topLevelItemCount() == 0 || v.chapters != m_shownChapters)
         buildChapterTree();
 
-    m_textContent->setText(displayText(v.textContent));
+    m_textContent->setText(labelText(v.textContent));
 
     if (v.pictureVisible && v.pictureRtf != m_shownRtf) {
         m_richTextBoxPic->clear();

@@ -32,6 +32,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
@@ -50,6 +51,7 @@ private:
     QPushButton* cmd_reset = nullptr;
     xpcmdbutton* OKButton = nullptr;
     xpcmdbutton* CancelButton = nullptr;
+    bool m_centred = false;
 };
 
 } // namespace drivoq

@@ -1,6 +1,7 @@
 #include "ui/appsetup.h"
 
 #include "common/apptext.h"
+#include "common/legacytext.h"
 
 #include <QApplication>
 #include <QFont>
@@ -17,16 +18,13 @@ void prepareApplication()
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
-QStringList songtiSubstitutes()
-{
-    return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC"),
-            QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Source Han Sans SC")};
-}
-
 void setupApplication(QApplication& app)
 {
     QApplication::setApplicationName(apptext::appTitle());
     QApplication::setApplicationDisplayName(QString());
+    // Only the main menu ends the program (its exit button, or closing it): closing the help
+    // window while the menu is hidden behind practice or an exam must not.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     // Every text of the program is Chinese, so Qt's own texts (OK, Yes, No…) are too.
     auto* qtTexts = new QTranslator(&app);
@@ -41,6 +39,8 @@ void setupApplication(QApplication& app)
     QFont::insertSubstitutions(QStringLiteral("宋体"), substitutes);
     QFont::insertSubstitutions(QStringLiteral("SimSun"), substitutes);
 
+    // The application font keeps its point size (so Qt's own dialogs follow the screen); the
+    // windows' texts take songtiFont(), sized in pixels.
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(9);
     QApplication::setFont(font);

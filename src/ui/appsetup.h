@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "common/legacytext.h"
+
 class QApplication;
 
 namespace drivoq {
@@ -18,8 +20,5 @@ void setupApplication(QApplication& app);
 /// One of the program's pictures (splash.png, mainpic.png, banner.png, aboutbanner.png), at
 /// twice its size when a screen of the program has a device pixel ratio above 1.
 QPixmap artPixmap(const QString& name);
-
-/// The fonts that stand in for "宋体" (SimSun): Simplified Chinese glyph forms.
-QStringList songtiSubstitutes();
 
 } // namespace drivoq

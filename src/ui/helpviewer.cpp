@@ -86,6 +86,7 @@ HelpViewer* HelpViewer::showHelp(QWidget* parent, const QString& chmPath, const 
         viewer = new HelpViewer(std::move(file), chmPath);
     }
     viewer->showTopic(topic.isEmpty() ? viewer->m_file->defaultTopic() : topic);
+    viewer->hostOver(QApplication::activeModalWidget());
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
@@ -144,6 +145,35 @@ HelpViewer::HelpViewer(std::unique_ptr<ChmFile> file, const QString& chmPath)
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
     resize(760, 560);
+}
+
+void HelpViewer::hostOver(QWidget* modal)
+{
+    // A window outside a modal dialog gets none of its clicks or close requests while the dialog
+    // is open; a window of the dialog's own does. The help therefore belongs to the modal dialog
+    // it was opened over, and becomes a window of its own again when that dialog goes away.
+    QWidget* host = modal ? modal->window() : nullptr;
+    if (host == parentWidget())
+        return;
+    if (m_host)
+        m_host->removeEventFilter(this);
+    const bool wasVisible = isVisible();
+    const QRect place = geometry();
+    setParent(host, Qt::Window);
+    if (wasVisible)
+        setGeometry(place);
+    m_host = host;
+    if (host)
+        host->installEventFilter(this);
+    if (wasVisible)
+        show();
+}
+
+bool HelpViewer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && event->type() == QEvent::Hide)
+        hostOver(nullptr);
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpViewer::showTopic(const QString& topic)

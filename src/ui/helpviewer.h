@@ -2,6 +2,7 @@
 
 #include "ui/chmfile.h"
 
+#include <QPointer>
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -25,11 +26,17 @@ public:
     HelpViewer(std::unique_ptr<ChmFile> file, const QString& chmPath);
 
     const QString& chmPath() const { return m_chmPath; }
+    /// The modal dialog the window belongs to while it is open, if any.
+    QWidget* host() const { return m_host; }
     void showTopic(const QString& topic);
     QString currentTopic() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class Browser;
+    void hostOver(QWidget* modal);
     void syncContents(const QString& topic);
 
     std::unique_ptr<ChmFile> m_file;
@@ -38,6 +45,7 @@ private:
     QListWidget* m_contents = nullptr;
     QToolButton* m_back = nullptr;
     QToolButton* m_forward = nullptr;
+    QPointer<QWidget> m_host;
 };
 
 } // namespace drivoq

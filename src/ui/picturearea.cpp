@@ -1,5 +1,6 @@
 #include "ui/picturearea.h"
 
+#include "common/questionarea.h"
 #include "picture/rtfpicture.h"
 
 #include <QFocusEvent>
@@ -43,6 +44,11 @@ QSize PictureArea::sizeHint() const
     return m_pictureSize.toSize();
 }
 
+QSizeF PictureArea::shownSize() const
+{
+    return fitPicture(m_pictureSize, QSizeF(size()));
+}
+
 void PictureArea::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -54,8 +60,9 @@ void PictureArea::paintEvent(QPaintEvent* event)
     // The device actually painted on (the backing store, or an image given to render()).
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const qreal ratio = target ? target->devicePixelRatio() : devicePixelRatioF();
-    const QSize devicePixels(std::max(1, int(std::lround(m_pictureSize.width() * ratio))),
-                             std::max(1, int(std::lround(m_pictureSize.height() * ratio))));
+    const QSizeF shown = shownSize();
+    const QSize devicePixels(std::max(1, int(std::lround(shown.width() * ratio))),
+                             std::max(1, int(std::lround(shown.height() * ratio))));
     if (m_scaled.isNull() || m_scaled.size() != devicePixels || m_scaled.devicePixelRatio() != ratio) {
         const QImage scaled =
             m_image.size() == devicePixels

@@ -8,7 +8,8 @@
 namespace drivoq {
 
 /// The question's picture: the first picture of a rich-text document, shown read-only at its
-/// goal size (15 twips to a device-independent pixel) in the top left corner, on white.
+/// goal size (15 twips to a device-independent pixel) in the top left corner, on white. A picture
+/// larger than the area is shown whole, scaled down keeping its proportions (fitPicture()).
 ///
 /// The area never keeps the keyboard focus: tabbing onto it or clicking into it passes the
 /// focus on to the next control in tab order (Shift+Tab passes it back), so no caret ever
@@ -30,6 +31,8 @@ public:
     const QImage& image() const { return m_image; }
     /// Display size of the picture in device-independent pixels; empty without a picture.
     QSizeF pictureSize() const { return m_pictureSize; }
+    /// Size the picture is drawn at in the area as it is now; empty without a picture.
+    QSizeF shownSize() const;
 
     QSize sizeHint() const override;
 

@@ -205,6 +205,70 @@ private slots:
         QCOMPARE(f.readAll(), before);
     }
 
+    void largePicturesAreEmbeddedAtASizeBothWindowsShow_data()
+    {
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<QSize>("goal");
+        QTest::addRow("fits already") << QSize(120, 80) << QSize(120, 80);
+        QTest::addRow("round sign") << QSize(240, 240) << QSize(105, 105);
+        QTest::addRow("lamp strip") << QSize(400, 100) << QSize(161, 40);
+    }
+    void largePicturesAreEmbeddedAtASizeBothWindowsShow()
+    {
+        QFETCH(QSize, pixels);
+        QFETCH(QSize, goal);
+        const QString path =
+            m_dir.filePath(QStringLiteral("large-%1x%2.png").arg(pixels.width()).arg(pixels.height()));
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(path));
+        QString error;
+        const EmbeddedPicture picture = loadBitmapPicture(path, &error);
+        QCOMPARE(picture.pixels, pixels); // every pixel kept for dense screens
+        QCOMPARE(picture.goalPixels, goal);
+        const auto read = readFirstPicture(pictureRtf(picture));
+        QVERIFY(read);
+        QCOMPARE(read->displaySizePx(), QSizeF(goal));
+    }
+
+    void buildRefusesWhatTheWindowsCannotShow_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QSize>("goal");
+        QTest::addColumn<QString>("fault");
+        QTest::addRow("options under the picture")
+            << QString(150, QChar(0x9a7e)) << QSize(40, 30) // a question of eight lines
+            << QStringLiteral("伸到图片下面");
+        QTest::addRow("picture larger than the areas")
+            << QStringLiteral("图中是什么标志？") << QSize(200, 120)
+            << QStringLiteral("大于练习窗口的图片区");
+    }
+    void buildRefusesWhatTheWindowsCannotShow()
+    {
+        QFETCH(QString, question);
+        QFETCH(QSize, goal);
+        QFETCH(QString, fault);
+        QString one = kChapterOne;
+        one.replace(QStringLiteral("question: 图中是什么标志？"), QStringLiteral("question: ") + question);
+        const QString src = makeSources(QStringLiteral("refused-%1")
+                                            .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                            .replace(QLatin1Char(' '), QLatin1Char('-')),
+                                        one, kChapterTwo);
+        const QString out = m_dir.filePath(QStringLiteral("refused.dat"));
+        QFile::remove(out);
+        // A loader that embeds the picture at the given goal size, as another tool might.
+        const PictureLoader loader = [goal](const QString& path, QString* error) {
+            EmbeddedPicture picture = loadBitmapPicture(path, error);
+            picture.goalPixels = goal;
+            return picture;
+        };
+        const auto problems = writeBank(out, readSources(src).chapters, src, loader);
+        QVERIFY(!problems.isEmpty());
+        QVERIFY2(problems[0].text.contains(fault), qPrintable(problems[0].toString()));
+        QCOMPARE(problems[0].line, 12); // the question's record
+        QVERIFY(!QFile::exists(out));
+    }
+
     void sourceProblem_data()
     {
         QTest::addColumn<QString>("one");
@@ -318,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBankBuilder)
+QTEST_MAIN(TestBankBuilder)
 #include "test_bankbuilder.moc"

@@ -1,6 +1,8 @@
 #include "bank/bankcheck.h"
 #include "testbank.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +36,21 @@ Bank fitBank()
         }
     }
     return bank;
+}
+
+/// A picture document: a small PNG shown at `goal` pixels.
+QString pictureOfSize(const QSize& goal)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("{\\rtf1{\\pict\\pngblip\\picwgoal%1\\pichgoal%2 %3}}")
+        .arg(goal.width() * 15)
+        .arg(goal.height() * 15)
+        .arg(QString::fromLatin1(png.toHex()));
 }
 
 using Change = std::function<void(Bank&)>;
@@ -95,6 +112,19 @@ private slots:
         QTest::addRow("picture that does not decode") << Change([](Bank& b) {
             b.questions[7].image = QStringLiteral("{\\rtf1{\\pict\\pngblip 89504e47}}");
         }) << QStringLiteral("题号 108：题目图片无法解码");
+        QTest::addRow("picture that fits both windows passes with its text") << Change([](Bank& b) {
+            b.questions[15].content = QStringLiteral("这个标志是何含义？\r警告\r禁令\r指示");
+            b.questions[15].image = pictureOfSize({161, 105});
+            b.questions[16].image = pictureOfSize({40, 30});
+            b.questions[2].answer = QStringLiteral("r"); // the one problem the row expects
+        }) << QStringLiteral("判断题的答案“r”应为 R 或 W");
+        QTest::addRow("picture taller than the practice area") << Change([](Bank& b) {
+            b.questions[3].image = pictureOfSize({150, 110});
+        }) << QStringLiteral("题号 104：图片 150×110 像素，大于练习窗口的图片区 161×105 像素");
+        QTest::addRow("options under the picture in the exam") << Change([](Bank& b) {
+            b.questions[12].content = QStringLiteral("第一行\r第二行\r第三行\r1、甲\r2、乙\r3、丙");
+            b.questions[12].image = pictureOfSize({100, 80});
+        }) << QStringLiteral("题号 113：题目文字和选项在考试窗口中伸到图片下面");
         QTest::addRow("same text twice")
             << Change([](Bank& b) { b.questions[30].content = b.questions[0].content; })
             << QStringLiteral("题目文字与章节 1 题号 101 相同");
@@ -135,5 +165,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBankCheck)
+QTEST_MAIN(TestBankCheck)
 #include "test_bankcheck.moc"

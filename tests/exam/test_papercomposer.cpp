@@ -333,23 +333,23 @@ private slots:
             << quotas("20000,20000,20000,5636,0,0,0,0,0,0") << split;
         QTest::addRow("key missing") << QStringList{QString()}
                                      << QStringLiteral(
-                                            "设置错误，缺少章节 1 的考题数量，应为 10 个章节各设一个数！");
+                                            "设置错误，缺少绪论的考题数量，应为 10 个章节各设一个数！");
         QTest::addRow("nine entries")
             << quotas("10,10,10,10,10,10,10,10,20")
-            << QStringLiteral("设置错误，缺少章节 10 的考题数量，应为 10 个章节各设一个数！");
+            << QStringLiteral("设置错误，缺少第九章的考题数量，应为 10 个章节各设一个数！");
         QTest::addRow("not a number") << quotas("10,10,ten,10,10,10,10,10,10,10")
-                                      << QStringLiteral("设置错误，章节 3 的考题数量“ten”不是整数！");
+                                      << QStringLiteral("设置错误，第二章的考题数量“ten”不是整数！");
         QTest::addRow("empty entry") << quotas("10,10,10,,10,10,10,10,10,20")
-                                     << QStringLiteral("设置错误，章节 4 的考题数量“”不是整数！");
+                                     << QStringLiteral("设置错误，第三章的考题数量“”不是整数！");
         QTest::addRow("fraction") << quotas("10,10,10,10,10.5,10,10,10,10,10")
-                                  << QStringLiteral("设置错误，章节 5 的考题数量“10.5”不是整数！");
+                                  << QStringLiteral("设置错误，第四章的考题数量“10.5”不是整数！");
         QTest::addRow("beyond 16 bits") << quotas("10,10,10,10,10,40000,10,10,10,10")
-                                        << QStringLiteral("设置错误，章节 6 的考题数量 40000 超出范围！");
+                                        << QStringLiteral("设置错误，第五章的考题数量 40000 超出范围！");
         QTest::addRow("negative") << quotas("10,10,10,10,10,10,-5,15,20,20")
-                                  << QStringLiteral("设置错误，章节 7 的考题数量 -5 小于 0！");
+                                  << QStringLiteral("设置错误，第六章的考题数量 -5 小于 0！");
         QTest::addRow("above the chapter's count")
             << quotas("5,5,5,5,5,5,5,6,39,20")
-            << QStringLiteral("设置错误，章节 9 的考题数量 39 超过了该章节的题目数 20！");
+            << QStringLiteral("设置错误，第八章的考题数量 39 超过了该章节的题目数 20！");
     }
     void badQuotaListsLeaveThePaperEmpty()
     {

@@ -2,9 +2,11 @@
 #include "ui/helpviewer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +178,56 @@ private slots:
         // Asking again reuses the open window and goes to the named topic.
         QCOMPARE(HelpViewer::showHelp(nullptr, shippedHelp(), QStringLiteral("NewTopic.htm")), viewer);
         QCOMPARE(viewer->currentTopic(), QStringLiteral("NewTopic.htm"));
+        viewer->close();
+    }
+
+    void usableOverAModalDialog()
+    {
+        // The help opened from a modal dialog (its help button, F1) takes clicks and closes while
+        // the dialog stays open. The click goes through the window system, which holds back the
+        // input of windows a modal dialog blocks.
+        QDialog dialog;
+        dialog.resize(240, 120);
+        QPointer<HelpViewer> viewer;
+        QString topicAfterClick;
+        bool closedWhileDialogOpen = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            viewer = HelpViewer::showHelp(&dialog, shippedHelp());
+            if (!viewer || !QTest::qWaitForWindowExposed(viewer)) {
+                dialog.reject();
+                return;
+            }
+            auto* contents = viewer->findChild<QListWidget*>();
+            QListWidgetItem* item = contents->item(2);
+            const QPoint at = contents->viewport()->mapTo(viewer, contents->visualItemRect(item).center());
+            QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, at);
+            topicAfterClick = viewer->currentTopic();
+
+            viewer->close();
+            QCoreApplication::processEvents();
+            closedWhileDialogOpen = dialog.isVisible() && (!viewer || !viewer->isVisible());
+            dialog.accept();
+        });
+        dialog.exec();
+        QVERIFY(!topicAfterClick.isEmpty());
+        QCOMPARE(topicAfterClick, ChmFile(shippedHelp()).contents().at(2).local);
+        QVERIFY(closedWhileDialogOpen);
+    }
+
+    void outlivesTheDialogItWasOpenedOver()
+    {
+        QPointer<HelpViewer> viewer;
+        {
+            QDialog dialog;
+            QTimer::singleShot(0, &dialog, [&] {
+                viewer = HelpViewer::showHelp(&dialog, shippedHelp());
+                dialog.accept();
+            });
+            dialog.exec();
+        }
+        QVERIFY(viewer);
+        QVERIFY(viewer->isVisible());
+        QVERIFY(!viewer->host());
         viewer->close();
     }
 };
