@@ -305,19 +305,17 @@ EmbeddedPicture loadBitmapPicture(const QString& path, QString* error)
 QStringList checkAnswers(const QString& bankPath)
 {
     QStringList problems;
-    sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(bankPath).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    const Db db(raw);
-    sqlite3_stmt* s = nullptr;
-    if (rc != SQLITE_OK ||
-        sqlite3_prepare_v2(raw, "select question_id, question_type, question_answer from tab_question", -1,
-                           &s, nullptr) != SQLITE_OK) {
-        problems.append(QStringLiteral("无法读取 tab_question：%1")
-                            .arg(QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))));
+    bankdb::Handle db;
+    bankdb::Statement rows;
+    int rc = bankdb::open(bankPath, SQLITE_OPEN_READONLY, db);
+    if (rc == SQLITE_OK)
+        rc = bankdb::prepare(db.get(), "select question_id, question_type, question_answer from tab_question",
+                             rows);
+    if (rc != SQLITE_OK) {
+        problems.append(QStringLiteral("无法读取 tab_question：%1").arg(bankdb::errorText(db.get(), rc)));
         return problems;
     }
-    const Stmt rows(s);
+    sqlite3_stmt* s = rows.get();
     int row = 0;
     auto text = [&](int column) {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(s, column));

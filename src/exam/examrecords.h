@@ -15,7 +15,8 @@ QString ExamRecordLine(const QString& start, const QString& end, qint16 score);
 
 /// Puts a new record first in the log at `path` (GBK, CRLF), the older lines following unchanged.
 /// The log is rewritten through a temporary file that is checked, flushed to the disk and then
-/// renamed over the old one (durablefile::replace), so the old records survive any failure. Returns false with the system's description of the error in `error`.
+/// renamed over the old one (durablefile::replace), so the old records survive any failure. Returns false
+/// with the system's description of the error in `error`.
 bool WriteExamRecord(const QString& path, const QString& start, const QString& end, qint16 score,
                      QString* error = nullptr);
 

@@ -2,7 +2,6 @@
 
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "exam/examrecords.h"
 #include "exam/recordslogic.h"
 #include "learning/formscoretrend.h"
 #include "ui/framebar.h"
@@ -76,8 +75,7 @@ void FormResult::render()
 
 void FormResult::showTrend()
 {
-    learning::FormScoreTrend trend(
-        std::make_unique<learning::ScoreTrendLogic>(ReadExamRecords(AppPaths::recordLogPath())), this);
+    learning::FormScoreTrend trend(std::make_unique<learning::ScoreTrendLogic>(m_logic->view().lines), this);
     trend.exec();
 }
 

@@ -1,8 +1,8 @@
 #include "learning/explanationpanel.h"
 
 #include "common/legacytext.h"
-#include "ui/look.h"
 #include "learning/formexamreview.h"
+#include "ui/look.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace drivoq::learning {
-
 
 ExplanationPanel::ExplanationPanel(QWidget* owner, const QString& bankPath)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_owner(owner),

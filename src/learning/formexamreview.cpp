@@ -1,8 +1,8 @@
 #include "learning/formexamreview.h"
 
+#include "common/legacytext.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "common/legacytext.h"
 #include "ui/legacylabel.h"
 #include "ui/look.h"
 #include "ui/picturearea.h"
@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 namespace drivoq::learning {
-
 
 QString explanationHtml(const QString& explain, const QString& law)
 {

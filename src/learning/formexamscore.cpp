@@ -1,15 +1,14 @@
 #include "learning/formexamscore.h"
 
+#include "common/legacytext.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "common/legacytext.h"
 #include "ui/look.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 
 namespace drivoq::learning {
-
 
 namespace {
 const QColor passColour(0, 128, 0);

@@ -1,8 +1,8 @@
 #include "learning/formscoretrend.h"
 
+#include "common/legacytext.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "common/legacytext.h"
 #include "ui/look.h"
 
 #include <QLabel>
@@ -10,7 +10,6 @@
 #include <QPainterPath>
 
 namespace drivoq::learning {
-
 
 ScoreChart::ScoreChart(QWidget* parent) : QWidget(parent)
 {

@@ -1,13 +1,13 @@
 #include "learning/formwrongbook.h"
 
+#include "common/legacytext.h"
 #include "common/twips.h"
 #include "controls/xpcmdbutton.h"
-#include "common/legacytext.h"
-#include "ui/legacylabel.h"
-#include "ui/look.h"
 #include "learning/formexamreview.h"
 #include "practice/answerkeys.h"
 #include "practice/formtran.h"
+#include "ui/legacylabel.h"
+#include "ui/look.h"
 #include "ui/picturearea.h"
 
 #include <QApplication>
@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 namespace drivoq::learning {
-
 
 namespace {
 constexpr int teamRole = Qt::UserRole;

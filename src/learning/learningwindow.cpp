@@ -1,9 +1,9 @@
 #include "learning/learningwindow.h"
 
-#include "common/twips.h"
 #include "common/legacytext.h"
-#include "ui/look.h"
+#include "common/twips.h"
 #include "ui/framebar.h"
+#include "ui/look.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -74,7 +74,8 @@ private:
 
 FormTran::FormTran(const AppPaths& paths, QWidget* parent)
     : QWidget(parent, Qt::Window), m_paths(paths), m_ownDialogs(std::make_unique<MessageBoxPort>(this)),
-      m_dialogs(m_ownDialogs.get()), m_logic(std::make_unique<PracticeLogic>(paths, openWindowBank(paths, this), *m_dialogs))
+      m_dialogs(m_ownDialogs.get()),
+      m_logic(std::make_unique<PracticeLogic>(paths, openWindowBank(paths, this), *m_dialogs))
 {
     load();
 }

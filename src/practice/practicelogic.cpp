@@ -31,7 +31,8 @@ qint16 positionOf(const QString& entry)
 
 } // namespace
 
-PracticeLogic::PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs, ProgressSaver::Mode saving)
+PracticeLogic::PracticeLogic(AppPaths paths, QuestionBank bank, DialogPort& dialogs,
+                             ProgressSaver::Mode saving)
     : ViewLogic(), m_paths(std::move(paths)), m_bank(std::move(bank)), m_dialogs(dialogs),
       m_saver(m_paths.settingsPath(), saving)
 {}

@@ -209,14 +209,16 @@ private slots:
     {
         QTest::addColumn<QSize>("pixels");
         QTest::addColumn<QSize>("goal");
-        QTest::addRow("fits already") << QSize(120, 80) << QSize(120, 80);
-        QTest::addRow("round sign") << QSize(240, 240) << QSize(105, 105);
-        QTest::addRow("lamp strip") << QSize(400, 100) << QSize(161, 40);
+        QTest::addColumn<QSize>("kept");
+        QTest::addRow("fits already") << QSize(120, 80) << QSize(120, 80) << QSize(120, 80);
+        QTest::addRow("round sign") << QSize(240, 240) << QSize(105, 105) << QSize(210, 210);
+        QTest::addRow("lamp strip") << QSize(400, 100) << QSize(161, 40) << QSize(320, 80);
     }
     void largePicturesAreEmbeddedAtASizeBothWindowsShow()
     {
         QFETCH(QSize, pixels);
         QFETCH(QSize, goal);
+        QFETCH(QSize, kept);
         const QString path =
             m_dir.filePath(QStringLiteral("large-%1x%2.png").arg(pixels.width()).arg(pixels.height()));
         QImage image(pixels, QImage::Format_RGB32);
@@ -224,7 +226,8 @@ private slots:
         QVERIFY(image.save(path));
         QString error;
         const EmbeddedPicture picture = loadBitmapPicture(path, &error);
-        QCOMPARE(picture.pixels, pixels); // every pixel kept for dense screens
+        // Pixels kept up to twice the size shown, for dense screens.
+        QCOMPARE(picture.pixels, kept);
         QCOMPARE(picture.goalPixels, goal);
         const auto read = readFirstPicture(pictureRtf(picture));
         QVERIFY(read);

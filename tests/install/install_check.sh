@@ -85,7 +85,9 @@ grep -q '^chapters: 10, first: 驾校题库 第1章' "$work/site.log" || fail "t
 # 4. A settings file from an older version is read as it is and never replaced.
 printf '[system]\r\nshowdialog=False\r\nQuestionNum=1,6,18,10,18,8,8,7,12,12\r\nschedule=3,1,1,1,1,1,1,1,1,1\r\n' >"$settings"
 run older
-grep -q '^dialog: ' "$work/older.log" && fail "the entry notice was shown although the old settings say no"
+# (The exam result window, "考试成绩", follows every finished exam.)
+grep '^dialog: ' "$work/older.log" | grep -qv '^dialog: 考试成绩$' &&
+    fail "the entry notice was shown although the old settings say no"
 grep -aiq '^showdialog=False' "$settings" || fail "the old settings file was replaced"
 
 snapshot >"$work/after"

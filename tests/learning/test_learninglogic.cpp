@@ -291,9 +291,10 @@ private slots:
         AppPaths paths{portable.path()};
         learningtest::writeSmallBank(paths.bankPath());
         QCOMPARE(userDataDir(paths), QFileInfo(portable.path()).absoluteFilePath());
+        // An installed program keeps the book in the learner's data folder, never beside itself.
         QTemporaryDir data;
-        qputenv("XDG_DATA_HOME", data.path().toUtf8());
         AppPaths installed{m_dir.filePath(QStringLiteral("no-bank-here"))};
+        installed.dataDir = data.path() + QStringLiteral("/drivoq");
         QCOMPARE(wrongBookPath(installed), data.path() + QStringLiteral("/drivoq/wrongbook.sqlite"));
         QVERIFY(QFileInfo(data.path() + QStringLiteral("/drivoq")).isDir());
     }

@@ -1,1 +1,1 @@
-#  include <qdialog.h>
+#include <qdialog.h>
