@@ -1,4 +1,5 @@
 #include "access/accessimport.h"
+#include "common/filestamp.h"
 
 #include "bank/bankdb.h"
 #include "bank/questionbank.h"
@@ -19,7 +20,6 @@
 #include <sqlite3.h>
 
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -637,24 +637,6 @@ QString sourcePrefix(const QString& absolute)
                    .toHex()
                    .left(16)) +
            QLatin1Char('-');
-}
-
-// Size and modification time of a file, read with one stat call: checked before every query.
-struct FileStamp
-{
-    qint64 size = -1;
-    qint64 modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 QString cacheName(const QString& path, int codePage, const FileStamp& stamp)

@@ -2,6 +2,7 @@
 
 #include "access/accessimport.h"
 #include "bank/bankdb.h"
+#include "common/filestamp.h"
 #include "common/textconv.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QMutex>
 
 #include <sqlite3.h>
-
-#include <sys/stat.h>
 
 #include <bitset>
 #include <limits>
@@ -63,24 +62,6 @@ quint32 bigEndian(const QByteArray& bytes, int offset, int size)
     for (int i = 0; i < size; ++i)
         value = (value << 8) | quint8(bytes.at(offset + i));
     return value;
-}
-
-// Size and modification time of a file, read with one stat call.
-struct FileStamp
-{
-    qint64 size = -1;
-    qint64 modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stampOf(const QString& path)
-{
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 // What a query may cost. A value cannot be longer than the file that stores it, and a query of a
