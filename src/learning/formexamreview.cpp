@@ -37,24 +37,10 @@ FormExamReview::FormExamReview(std::unique_ptr<ExamReviewLogic> logic, QWidget* 
     setObjectName(QStringLiteral("FormExamReview"));
 
     // The question: its text, then its picture below it, whole.
-    FrameContent = new QGroupBox(QStringLiteral("题目内容"), this);
-    FrameContent->setObjectName(QStringLiteral("FrameContent"));
-    FrameContent->setGeometry(twipsRect(120, 600, 8160, 4440));
-    auto* content = new QVBoxLayout(FrameContent);
-    TextContent = new LegacyLabel(FrameContent);
-    TextContent->setObjectName(QStringLiteral("TextContent"));
-    TextContent->setFrameStyle(QFrame::Box | QFrame::Plain);
-    TextContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TextContent->setWordWrap(true);
-    TextContent->setTextFormat(Qt::PlainText);
-    TextContent->setMargin(4);
-    TextContent->setFont(songti(12));
-    paintBackground(TextContent, Qt::white);
-    content->addWidget(TextContent, 1);
-    RichTextBoxPic = new PictureArea(FrameContent);
-    RichTextBoxPic->setObjectName(QStringLiteral("RichTextBoxPic"));
-    RichTextBoxPic->hide();
-    content->addWidget(RichTextBoxPic, 0, Qt::AlignLeft);
+    const QuestionPane question = addQuestionPane(QRect(120, 600, 8160, 4440));
+    FrameContent = question.frame;
+    TextContent = question.text;
+    RichTextBoxPic = question.picture;
 
     // The options as they were answered: the learner's choice selected, the right one dark red.
     for (int i = 0; i < 3; ++i) {

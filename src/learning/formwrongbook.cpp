@@ -49,25 +49,11 @@ FormWrongBook::FormWrongBook(BookPracticeLogic& logic, QWidget* parent)
     connect(ListChapters, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { m_logic.SelectChapter(item->data(teamRole).toString()); });
 
-    FrameContent = new QGroupBox(QStringLiteral("题目内容"), this);
-    FrameContent->setObjectName(QStringLiteral("FrameContent"));
-    FrameContent->setGeometry(twipsRect(2640, 600, 6900, 4200));
-    auto* content = new QVBoxLayout(FrameContent);
-    TextContent = new LegacyLabel(FrameContent);
-    TextContent->setObjectName(QStringLiteral("TextContent"));
+    const QuestionPane question = addQuestionPane(QRect(2640, 600, 6900, 4200));
+    FrameContent = question.frame;
+    TextContent = question.text;
+    RichTextBoxPic = question.picture;
     TextContent->setAccessibleName(QStringLiteral("题目"));
-    TextContent->setFrameStyle(QFrame::Box | QFrame::Plain);
-    TextContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    TextContent->setWordWrap(true);
-    TextContent->setTextFormat(Qt::PlainText);
-    TextContent->setMargin(4);
-    TextContent->setFont(songti(12));
-    paintBackground(TextContent, Qt::white);
-    content->addWidget(TextContent, 1);
-    RichTextBoxPic = new PictureArea(FrameContent);
-    RichTextBoxPic->setObjectName(QStringLiteral("RichTextBoxPic"));
-    RichTextBoxPic->hide();
-    content->addWidget(RichTextBoxPic, 0, Qt::AlignLeft);
 
     FrameAnswer = new QGroupBox(QStringLiteral("答题区域"), this);
     FrameAnswer->setObjectName(QStringLiteral("FrameAnswer"));

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
+
+class QGroupBox;
+class QLabel;
 
 namespace drivoq {
 
 class FrameBar;
+class PictureArea;
 
 namespace learning {
 
@@ -23,6 +28,17 @@ public:
     FrameBar* frameBar() const { return m_frameBar; }
 
 protected:
+    /// The question as the learning windows show it: a frame "题目内容" at `twips` holding the
+    /// question text (white, "宋体" 12 pt with the legacy line pitch) and below it the picture
+    /// area, hidden until a question has a picture.
+    struct QuestionPane
+    {
+        QGroupBox* frame;
+        QLabel* text;
+        PictureArea* picture;
+    };
+    QuestionPane addQuestionPane(const QRect& twips);
+
     void showEvent(QShowEvent* event) override;
 
 private:
